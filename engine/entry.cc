@@ -1,0 +1,68 @@
+#include "engine/entry.h"
+
+#include <cstring>
+#include <utility>
+
+namespace engine {
+
+EntryReader::EntryReader(platform::TextReader& in, Separators separators, std::string file_name)
+    : in_(in), plus_(separators == Separators::lines_and_plus), file_name_(std::move(file_name)) {}
+
+ReadStatus EntryReader::read(char* p) {
+  std::memset(p, 0, kTextBuffer);
+  int c;
+  while (is_separator(c = in_.get())) {
+    if (c == '\n') ++line_;
+  }
+  if (c == platform::TextReader::kEof) {
+    std::string ignored;
+    return in_.failed(&ignored) ? ReadStatus::read_error : ReadStatus::end;
+  }
+  entry_line_ = line_;
+  int n = 0;
+  p[n++] = static_cast<char>(c);
+  while (!is_separator(c = in_.get()) && c != platform::TextReader::kEof) {
+    if (n == kEntryMax) {
+      std::memset(p, 0, kTextBuffer);
+      return ReadStatus::too_long;
+    }
+    p[n++] = static_cast<char>(c);
+  }
+  if (c == '\n') ++line_;
+  std::string ignored;
+  if (c == platform::TextReader::kEof && in_.failed(&ignored)) return ReadStatus::read_error;
+  return ReadStatus::entry;
+}
+
+std::string EntryReader::describe(ReadStatus status) const {
+  switch (status) {
+    case ReadStatus::too_long:
+      return file_name_ + ":" + std::to_string(entry_line_) + ": entry longer than " +
+             std::to_string(kEntryMax) + " bytes; it and the rest of the input were not processed";
+    case ReadStatus::read_error: {
+      std::string err;
+      in_.failed(&err);
+      return err + "; the rest of the input was not processed";
+    }
+    case ReadStatus::entry:
+    case ReadStatus::end:
+      break;
+  }
+  return {};
+}
+
+void split_entry(const char* all, char* name, char* team) {
+  std::memset(name, 0, kTextBuffer);
+  std::memset(team, 0, kTextBuffer);
+  const void* at = memrchr(all, '@', kTextBuffer);
+  if (at == nullptr) {
+    std::memcpy(name, all, kTextBuffer);
+    std::memcpy(team, all, kTextBuffer);
+    return;
+  }
+  std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(at) - all);
+  std::memcpy(team, all + pos + 1, kTextBuffer - 1 - pos);
+  std::memcpy(name, all, pos);
+}
+
+}  // namespace engine

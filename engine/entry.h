@@ -1,0 +1,61 @@
+// Reading entries and splitting them into name and team.
+//
+// An entry is one line of "input.txt" (for the pair programs also a piece of a
+// line between "+" signs): a name, optionally followed by "@" and a team.
+// Entries are raw bytes of at most kEntryMax bytes; runs of separators between
+// entries are skipped whatever their length, and a last entry that the end of
+// the input closes counts like any other.
+#pragma once
+
+#include <string>
+
+#include "platform/text_stream.h"
+
+namespace engine {
+
+inline constexpr int kEntryMax = 100;     // longest entry, in bytes
+inline constexpr int kTextBuffer = 256;   // size of every per-entry text buffer
+
+enum class ReadStatus {
+  entry,       // an entry of 1..kEntryMax bytes was read
+  end,         // the input is exhausted
+  too_long,    // an entry exceeds kEntryMax bytes; nothing after it is read
+  read_error,  // the input could not be read
+};
+
+// Reads entries one at a time.  Not thread-safe.
+class EntryReader {
+ public:
+  enum class Separators {
+    lines,           // entries end at a line feed
+    lines_and_plus,  // a "+" also ends an entry
+  };
+
+  EntryReader(platform::TextReader& in, Separators separators, std::string file_name);
+
+  // Fills p[0..kTextBuffer) with the next entry, its NUL and zeros after it.
+  // REQUIRES: p has room for kTextBuffer bytes.
+  ReadStatus read(char* p);
+
+  // Line (1-based) on which the last entry read, or the over-long one, starts.
+  long line() const { return entry_line_; }
+
+  // Message for a status other than entry or end, naming the file and line.
+  std::string describe(ReadStatus status) const;
+
+ private:
+  bool is_separator(int c) const { return c == '\n' || (plus_ && c == '+'); }
+
+  platform::TextReader& in_;
+  bool plus_;
+  std::string file_name_;
+  long line_ = 1;
+  long entry_line_ = 0;
+};
+
+// Splits the entry in `all` at its last "@": `name` receives the bytes before
+// it, `team` the bytes after it; an entry without "@" is both.  Each buffer
+// has kTextBuffer bytes; `name` and `team` are zero-filled past their text.
+void split_entry(const char* all, char* name, char* team);
+
+}  // namespace engine

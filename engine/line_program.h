@@ -1,0 +1,73 @@
+// The loop shared by the programs that write one result line per entry.
+//
+// It binds "input.txt" and the result file, reads the entries one by one,
+// splits each at its last "@" and hands it to the program, and turns every
+// way the run can go wrong into a message on standard error and an exit
+// status.  The result file is created only once "input.txt" could be opened,
+// so a run that cannot read its input leaves an earlier result untouched.
+#pragma once
+
+#include <cstdio>
+
+#include "engine/entry.h"
+#include "platform/text_stream.h"
+
+namespace engine {
+
+inline constexpr const char* kInputFile = "input.txt";
+
+// The current entry: as read, and its name and team texts.
+struct EntryText {
+  char NAME_ALL[kTextBuffer];
+  char NAME[kTextBuffer];
+  char TEAM[kTextBuffer];
+};
+
+// Opens "input.txt" for `in`; on failure writes "<program>: <reason>" to
+// standard error and returns false.
+inline bool open_input(const char* program, platform::TextReader& in) {
+  std::string err;
+  if (in.open(kInputFile, &err)) return true;
+  std::fprintf(stderr, "%s: %s\n", program, err.c_str());
+  return false;
+}
+
+// Runs the per-entry loop.  `per_entry(const EntryText&, platform::TextWriter&)`
+// writes the result of one entry.  Every 1000th turn of the loop writes
+// "cnt=<turn>" to standard error before it reads.
+// Returns the exit status: 0 after the whole input, 1 when the input could not
+// be opened or read, held an over-long entry, or the result could not be
+// written.
+template <typename PerEntry>
+int run_line_program(const char* program, const char* result_file, PerEntry&& per_entry) {
+  platform::TextReader in;
+  if (!open_input(program, in)) return 1;
+  platform::TextWriter out;
+  std::string err;
+  if (!out.open(result_file, &err)) {
+    std::fprintf(stderr, "%s: %s\n", program, err.c_str());
+    return 1;
+  }
+  EntryReader reader(in, EntryReader::Separators::lines, kInputFile);
+  EntryText entry;
+  ReadStatus status;
+  for (long tot_cnt = 1;; ++tot_cnt) {
+    if (tot_cnt % 1000 == 0) std::fprintf(stderr, "cnt=%ld\n", tot_cnt);
+    status = reader.read(entry.NAME_ALL);
+    if (status != ReadStatus::entry) break;
+    split_entry(entry.NAME_ALL, entry.NAME, entry.TEAM);
+    per_entry(static_cast<const EntryText&>(entry), out);
+  }
+  int exit_status = 0;
+  if (status != ReadStatus::end) {
+    std::fprintf(stderr, "%s: %s\n", program, reader.describe(status).c_str());
+    exit_status = 1;
+  }
+  if (!out.close(&err)) {
+    std::fprintf(stderr, "%s: %s\n", program, err.c_str());
+    exit_status = 1;
+  }
+  return exit_status;
+}
+
+}  // namespace engine

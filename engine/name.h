@@ -1,0 +1,110 @@
+// The decoded fighter.
+//
+// A `Name` is what the engine makes of one entry: a team text and a name text
+// are turned into RC4 states, a value list of 128 values 0..63, and sixteen
+// skill slots with their skill ids and levels.  The record is plain data: it is
+// zero-filled or copied byte for byte, never constructed field by field, and
+// every field a decoding step reads has been written earlier in the same
+// decoding, so nothing of a previous entry shows through.
+//
+// Beside the engine part, the record carries the fields that the raters and
+// the team calculator add per fighter; the engine neither reads nor writes
+// them.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+inline constexpr int kStateSize = 256;    // RC4 state bytes
+inline constexpr int kListSize = 128;     // values of the full value list
+inline constexpr int kCappedList = 31;    // values the attributes need: 10 for HP + 7 x 3
+inline constexpr int kSlots = 16;         // skill slots
+inline constexpr int kSkillIds = 40;      // 35 skills + 5 empty ids
+inline constexpr int kFeatureSlots = 50;  // room of the feature vector (44 used)
+
+struct Name {
+  // ---- Engine part --------------------------------------------------------
+  std::uint8_t vals[kStateSize];         // (181 * name_state[k] + 160) mod 256
+  std::uint8_t name_state[kStateSize];   // RC4 state keyed by team, then twice by name
+  std::uint8_t team_state[kStateSize];   // RC4 state keyed by the team text
+  std::uint8_t list[kListSize];          // value list, each 0..63
+  std::uint8_t levels[kSlots];           // slot levels; 0 = no skill in the slot
+  std::uint8_t skill_order[kSkillIds];   // slot s carries skill id skill_order[s]
+  std::uint8_t rng_i;                    // RC4 output indices of m()
+  std::uint8_t rng_j;
+
+  // ---- Raters' and team calculator's part -----------------------------------
+  // last: doubled slot; 254 = find it on the next feature build, 255 = none.
+  std::uint8_t last;
+  double xp_x[kFeatureSlots];            // features (44 used, the rest stay 0)
+  std::int32_t stats[60];                // team sheet: HP, 7 attributes, skill levels by id
+  char text[256];                        // the entry as read
+  char team_text[256];                   // the entry's team text
+
+  std::int32_t list_top;                 // index of the last list entry written
+
+  double sum8;                           // team sheet totals
+  double sum7;
+  double taunt;
+  double skill_sum;
+  float shadow_total;                    // shadow numbers, single precision
+  float shadow_power;
+
+  // ---- Engine steps ---------------------------------------------------------
+  // Keys team_state with `team` (NUL-terminated, at most 255 bytes).
+  void load_team(const char* team);
+  // Keys name_state from team_state with `name`, fills list[0..30] and sorts
+  // list[0..9].  REQUIRES: load_team ran on this record.
+  void loading_name(const char* name);
+  // One RC4 output step on name_state.
+  std::uint8_t m();
+  // Draws a skill position 0..39 from two output bytes.
+  int gen();
+  // Rebuilds the full list, shuffles skill_order and sets levels.
+  // REQUIRES: loading_name ran on this record (and calc_prop, if wanted, ran
+  // before, since this leaves list[0..9] unsorted).
+  void calc_skills();
+};
+
+static_assert(std::is_trivially_copyable_v<Name>);
+
+// One keying pass of RC4 over `state` (not reset first).  The key is a zero
+// byte followed by the bytes of `text` up to its NUL.
+void key_pass(std::uint8_t state[kStateSize], const char* text);
+
+// Derives vals from name_state and appends the values in 89..216, masked to
+// 0..63, to list.  With `capped`, stops once list holds kCappedList values.
+void calc_list(Name& n, bool capped);
+
+// HP and the seven attributes from list[0..30] as loading_name leaves it:
+// prop[0..6] = 攻 防 速 敏 魔 抗 智, prop[7] = HP.
+void calc_prop(const Name& n, std::int32_t prop[8]);
+
+// Median of three values.
+inline int median3(int a, int b, int c) {
+  if (a > b) std::swap(a, b);
+  if (b > c) b = c;
+  return a > b ? a : b;
+}
+
+// Decodes entries into records, re-using the team key schedule of the previous
+// entry when its team text is the same (lists usually share one team).  Each
+// thread needs its own decoder; a decoder may serve any number of records.
+class Decoder {
+ public:
+  // load_team (or its cached result), loading_name, calc_prop into `prop`
+  // when it is not null, then calc_skills.
+  void decode(Name& n, const char* team, const char* name, std::int32_t* prop);
+
+ private:
+  int team_len_ = -1;  // -1: nothing cached yet
+  char team_[256];
+  std::uint8_t team_state_[kStateSize];
+};
+
+}  // namespace engine

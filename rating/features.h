@@ -1,0 +1,28 @@
+// The 44 features of a fighter: HP, the seven attributes, one value per skill
+// and the shadow term.  They are the input of every rating model.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/name.h"
+
+namespace rating {
+
+inline constexpr int kFeatures = 44;                // HP, 7 attributes, 35 skills, shadow term
+inline constexpr int kShadowFeature = 43;           // index of the shadow term
+inline constexpr std::uint8_t kFindDoubled = 254;   // `last`: find the doubled slot now
+inline constexpr std::uint8_t kNoDoubled = 255;     // `last`: no slot is doubled
+
+// Features for every table but the xp model: skill values weighed along the
+// slot order by running chain factors; shadow term from shadow_power.
+// REQUIRES: a full decode in n (list, skill_order), n.shadow_power set, and
+// n.last set to kFindDoubled or to a kept value (0..15 or kNoDoubled).
+// Writes list[0..9] (sorted), levels, last and xp_x.  Allocates nothing and
+// touches only `n`, so any thread may call it on its own record.
+void get_43(engine::Name& n);
+
+// Features for the xp model: plain slot levels, shadow term from shadow_total.
+// Same contract as get_43.
+void get_43_XP(engine::Name& n);
+
+}  // namespace rating

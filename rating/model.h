@@ -1,0 +1,46 @@
+// The rating model tables: nine tables of 1035 coefficients, read from data
+// files and checked against the intercept and five telling coefficients that
+// each real table is known to have.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace rating {
+
+inline constexpr int kTableSize = 1 + 1034;  // intercept, then one coefficient per term
+
+enum class ModelTag { xp, cqd, fp, cp, dp, fs, fspj, hs, hspj };
+inline constexpr int kModelCount = 9;
+
+struct ModelTable {
+  double c[kTableSize];
+};
+
+// What is known of a real table: its intercept (entry 0) and its entries 1,
+// 44, 45, 1033 and 1034.
+struct ModelInfo {
+  const char* tag;  // "xp", "cqd", ...; the file is "model_<tag>.txt"
+  double intercept;
+  double telling[5];
+};
+inline constexpr int kTellingEntries[5] = {1, 44, 45, 1033, 1034};
+
+const ModelInfo& model_info(ModelTag tag);
+
+// The tables a program has loaded, indexed by tag; null where not loaded.
+struct ModelSet {
+  std::array<const ModelTable*, kModelCount> table{};
+  const ModelTable* get(ModelTag tag) const { return table[static_cast<int>(tag)]; }
+};
+
+// Folders searched for "model_<tag>.txt", in order: "models" in the working
+// directory, then the folder the build was configured with.
+std::vector<std::string> model_search_dirs();
+
+// Reads and checks the table of `tag`.  On failure returns false and sets
+// *err to a message naming the file (or every path tried) and the problem.
+bool load_model(ModelTag tag, ModelTable* table, std::string* err);
+
+}  // namespace rating

@@ -1,0 +1,43 @@
+// Runs a program end to end, as a user would: in a fresh temporary working
+// directory holding the given files, with the given console input, and hands
+// back its exit status, its console output and the files it left behind.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+// A temporary directory, removed with everything in it on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Writes `content` to the file `name` (a path relative to the directory;
+  // missing parent folders are created).
+  void write(const std::string& name, const std::string& content) const;
+  // Content of the file `name`, or nullopt when it does not exist.
+  std::optional<std::string> read(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  int status = -1;     // exit status, or -1 when the program did not exit normally
+  std::string out;     // standard output
+  std::string err;     // standard error
+};
+
+// Runs `exe` with `dir` as working directory and `console` on standard input.
+RunResult run_in(const TempDir& dir, const std::string& exe, const std::string& console = "");
+
+// Reads a whole file; nullopt when it cannot be opened.
+std::optional<std::string> slurp(const std::string& path);
+
+}  // namespace testing_support

@@ -1,0 +1,44 @@
+// buildexport: for every entry of "input.txt", one build line of
+// "buildexport.txt": the entry, "+diy[", the seven attributes and HP, then the
+// skills in slot order with their internal names and levels between braces.
+#include <cstdint>
+
+#include "engine/line_program.h"
+#include "engine/name.h"
+#include "engine/skills.h"
+
+namespace {
+
+const engine::SkillNames& skillNameMap_2 = engine::skill_internal_names;
+
+engine::Name name;
+engine::Decoder decoder;
+std::int32_t prop[8];
+
+void write_build(const engine::EntryText& entry, platform::TextWriter& out) {
+  decoder.decode(name, entry.TEAM, entry.NAME, prop);
+
+  out.write(entry.NAME_ALL);
+  out.write("+diy[");
+  for (int a = 0; a < 7; ++a) {
+    out.put_int(prop[a]);
+    out.put(',');
+  }
+  out.put_int(prop[7]);
+  out.write("]{");
+  bool first = true;
+  for (int s = 0; s < engine::kSlots; ++s) {
+    if (name.levels[s] == 0) continue;
+    if (!first) out.put(',');
+    first = false;
+    out.put('"');
+    out.write(skillNameMap_2[name.skill_order[s]]);
+    out.write("\": ");
+    out.put_int(name.levels[s]);
+  }
+  out.write("}\n");
+}
+
+}  // namespace
+
+int main() { return engine::run_line_program("buildexport", "buildexport.txt", write_build); }

@@ -1,0 +1,66 @@
+// statsheet: for every entry of "input.txt", one line of "statsheet.txt" with
+// the entry, HP and the seven attributes, their totals, the skill total and
+// the skills from the highest level down.
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/line_program.h"
+#include "engine/name.h"
+#include "engine/skills.h"
+
+namespace {
+
+using engine::Skill;
+
+constexpr double kOneThird = 0.3333333333333333;
+constexpr std::string_view kAttributeLabels[7] = {"攻 ", "防 ", "速 ", "敏 ", "魔 ", "抗 ", "智 "};
+const engine::SkillNames& skillNameMap_2 = engine::skill_display_names;
+
+engine::Name name;
+engine::Decoder decoder;
+std::int32_t prop[8];
+
+void write_sheet(const engine::EntryText& entry, platform::TextWriter& out) {
+  decoder.decode(name, entry.TEAM, entry.NAME, prop);
+
+  out.write(entry.NAME_ALL);
+  out.write(" HP ");
+  out.put_int(prop[7]);
+  out.put(' ');
+  int sum7 = 0;
+  for (int a = 0; a < 7; ++a) {
+    out.write(kAttributeLabels[a]);
+    out.put_int(prop[a]);
+    out.put(' ');
+    sum7 += prop[a];
+  }
+  out.write("七围 ");
+  out.put_int(sum7);
+  out.write(" 八围 ");
+  out.put_fixed(prop[7] * kOneThird + sum7, 1);
+  out.write(" 总技能 ");
+
+  // The skills, highest level first; a total of 0 prints no digit.
+  Skill vec[engine::kSlots];
+  int count = 0, total = 0;
+  for (int s = 0; s < engine::kSlots; ++s) {
+    if (name.levels[s] == 0) continue;
+    vec[count++] = Skill{name.levels[s], name.skill_order[s]};
+    total += name.levels[s];
+  }
+  if (total != 0) out.put_int(total);
+  out.put(' ');
+  std::sort(vec, vec + count, engine::cmp);
+  for (int i = 0; i < count; ++i) {
+    out.write(skillNameMap_2[vec[i].id]);
+    out.put(' ');
+    out.put_int(vec[i].level);
+    out.write("  ");
+  }
+  out.put('\n');
+}
+
+}  // namespace
+
+int main() { return engine::run_line_program("statsheet", "statsheet.txt", write_sheet); }
