@@ -9,21 +9,34 @@ namespace engine {
 // the text, so its length is strlen(text) + 1 and a text of length zero still
 // gives a key (the single zero byte).  The caller decides where the state
 // starts: the identity for a team, the team's state for a name.
-void key_pass(std::uint8_t state[kStateSize], const char* text) {
-  std::uint8_t key[257];
-  key[0] = 0;
-  std::size_t len = std::strlen(text);
-  std::memcpy(key + 1, text, len);
-  const std::size_t key_len = len + 1;
+namespace {
 
+// The key repeated over the 256 state positions, so a keying pass needs no
+// index arithmetic: key[i] is the key byte used at position i.
+struct ExpandedKey {
+  std::uint8_t key[kStateSize];
+  explicit ExpandedKey(const char* text) {
+    std::size_t len = std::strlen(text);
+    const std::size_t key_len = len + 1;
+    key[0] = 0;
+    std::memcpy(key + 1, text, std::min<std::size_t>(len, kStateSize - 1));
+    for (std::size_t filled = key_len; filled < kStateSize; filled += key_len) {
+      std::memcpy(key + filled, key, std::min(key_len, kStateSize - filled));
+    }
+  }
+};
+
+void keying_pass(std::uint8_t state[kStateSize], const ExpandedKey& k) {
   std::uint8_t j = 0;
-  std::size_t k = 0;
   for (int i = 0; i < kStateSize; ++i) {
-    j = static_cast<std::uint8_t>(j + key[k] + state[i]);
+    j = static_cast<std::uint8_t>(j + k.key[i] + state[i]);
     std::swap(state[i], state[j]);
-    if (++k == key_len) k = 0;
   }
 }
+
+}  // namespace
+
+void key_pass(std::uint8_t state[kStateSize], const char* text) { keying_pass(state, ExpandedKey(text)); }
 
 void Name::load_team(const char* team) {
   for (int k = 0; k < kStateSize; ++k) team_state[k] = static_cast<std::uint8_t>(k);
@@ -33,8 +46,9 @@ void Name::load_team(const char* team) {
 void Name::loading_name(const char* name) {
   std::memcpy(name_state, team_state, kStateSize);
   list_top = -1;
-  key_pass(name_state, name);
-  key_pass(name_state, name);
+  const ExpandedKey key(name);
+  keying_pass(name_state, key);
+  keying_pass(name_state, key);
   calc_list(*this, /*capped=*/true);
   std::sort(list, list + 10);
 }
@@ -44,12 +58,22 @@ void Name::loading_name(const char* name) {
 // full list.  The capped scan stops as soon as the 31 values that HP and the
 // attributes need are there.
 void calc_list(Name& n, bool capped) {
+  // Branch-free: every value is written to the next free place of a scratch
+  // list, and the place advances only when the value passes the filter.  The
+  // filter passes about every other value, so a branch would mispredict often.
+  std::uint8_t found[kStateSize + 1];
+  int top = n.list_top;
+  const int stop = capped ? kCappedList - 1 : kListSize - 1;
   for (int k = 0; k < kStateSize; ++k) {
-    if (capped && n.list_top >= kCappedList - 1) return;
+    if (capped && (k & 7) == 0 && top >= stop) break;
     std::uint8_t v = static_cast<std::uint8_t>(181 * n.name_state[k] + 160);
     n.vals[k] = v;
-    if (v >= 89 && v <= 216) n.list[++n.list_top] = v & 63;
+    found[top + 1] = v & 63;
+    top += static_cast<unsigned>(v - 89) <= 216 - 89;
   }
+  top = std::min(top, stop);
+  for (int i = n.list_top + 1; i <= top; ++i) n.list[i] = found[i];
+  n.list_top = top;
 }
 
 void calc_prop(const Name& n, std::int32_t prop[8]) {

@@ -92,6 +92,10 @@ bool TextWriter::open(const char* path, std::string* err) {
 }
 
 void TextWriter::write(std::string_view s) {
+  if (s.size() <= 16) {  // labels and numbers: a byte loop beats a memchr call
+    for (char c : s) put(c);
+    return;
+  }
   // Copy runs between line feeds in one go; the line feeds get their "\r".
   while (!s.empty()) {
     std::size_t lf = s.find('\n');

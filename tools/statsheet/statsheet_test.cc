@@ -1,0 +1,125 @@
+// statsheet end to end: the real program in a fresh directory.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/run_tool.h"
+
+namespace {
+
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+const std::string kAbc =
+    "abc HP 292 攻 55 防 76 速 72 敏 63 魔 68 抗 71 智 90 七围 495 八围 592.3 总技能 49 "
+    "血祭 31  冰冻 6  吸血 6  狂暴 5  反击 1  \r\n";
+const std::string kAbcDef =
+    "abc@def HP 289 攻 55 防 87 速 88 敏 51 魔 50 抗 49 智 69 七围 449 八围 545.3 总技能 159 "
+    "地裂 82  冰冻 27  雷击 18  蓄力 16  吞噬 8  治愈 6  铁壁 2  \r\n";
+// bjmi has no skill: the skill total prints no digit.
+const std::string kBjmi =
+    "bjmi HP 264 攻 62 防 85 速 67 敏 65 魔 76 抗 95 智 69 七围 519 八围 607.0 总技能  \r\n";
+
+struct Outcome {
+  RunResult result;
+  std::string sheet;  // "statsheet.txt", or "<none>" when not there
+};
+
+Outcome run(const std::string& input) {
+  TempDir dir;
+  dir.write("input.txt", input);
+  Outcome r{testing_support::run_in(dir, STATSHEET_EXE), ""};
+  r.sheet = dir.read("statsheet.txt").value_or("<none>");
+  return r;
+}
+
+TEST(Statsheet, WorkedExamples) {
+  Outcome r = run("abc\nabc@def\nbjmi\n");
+  EXPECT_EQ(r.result.status, 0) << r.result.err;
+  EXPECT_EQ(r.sheet, kAbc + kAbcDef + kBjmi);
+  EXPECT_EQ(r.result.err, "");
+}
+
+TEST(Statsheet, InputShapes) {
+  struct Case {
+    const char* what;
+    std::string input, sheet;
+  } cases[] = {
+      {"empty input", "", ""},
+      {"last line without line feed", "abc\nbjmi", kAbc + kBjmi},
+      {"CR LF line ends", "abc\r\nabc@def\r\n", kAbc + kAbcDef},
+      {"empty lines between entries", "\n\nabc\n" + std::string(150, '\n') + "bjmi\n", kAbc + kBjmi},
+      {"same entry twice", "bjmi\nabc\nbjmi\n", kBjmi + kAbc + kBjmi},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(c.input);
+    EXPECT_EQ(r.result.status, 0) << c.what;
+    EXPECT_EQ(r.sheet, c.sheet) << c.what;
+  }
+}
+
+TEST(Statsheet, EntriesOfOneHundredBytesAndLonger) {
+  const std::string e100(100, 'a');
+  Outcome ok = run(e100 + "\nabc\n");
+  EXPECT_EQ(ok.result.status, 0);
+  EXPECT_EQ(ok.sheet.substr(0, 101), e100 + " ");
+  EXPECT_EQ(ok.sheet.substr(ok.sheet.size() - kAbc.size()), kAbc);
+
+  // A longer entry stops the run at its line: what came before is written,
+  // nothing after it is, and the failure is reported.
+  Outcome bad = run("abc\n\n" + std::string(101, 'a') + "\nbjmi\n");
+  EXPECT_EQ(bad.result.status, 1);
+  EXPECT_EQ(bad.sheet, kAbc);
+  EXPECT_EQ(bad.result.err,
+            "statsheet: input.txt:3: entry longer than 100 bytes; it and the rest of the input "
+            "were not processed\n");
+}
+
+TEST(Statsheet, MissingInputLeavesTheResultAlone) {
+  TempDir dir;
+  dir.write("statsheet.txt", "earlier result\r\n");
+  RunResult r = testing_support::run_in(dir, STATSHEET_EXE);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "statsheet: input.txt: No such file or directory\n");
+  EXPECT_EQ(dir.read("statsheet.txt"), "earlier result\r\n");
+}
+
+TEST(Statsheet, UnwritableResultIsReported) {
+  TempDir dir;
+  dir.write("input.txt", "abc\n");
+  dir.write("statsheet.txt/keep", "");  // a folder where the result should go
+  RunResult r = testing_support::run_in(dir, STATSHEET_EXE);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "statsheet: statsheet.txt: Is a directory\n");
+}
+
+TEST(Statsheet, ProgressEveryThousandTurns) {
+  std::string input;
+  for (int i = 0; i < 999; ++i) input += "n" + std::to_string(i) + "\n";
+  // The 1000th turn begins, and reports, before the reader finds the end.
+  Outcome r = run(input);
+  EXPECT_EQ(r.result.err, "cnt=1000\n");
+  Outcome fewer = run(input.substr(input.find('\n') + 1));
+  EXPECT_EQ(fewer.result.err, "");
+}
+
+// The decimal of 八围 follows HP mod 3: .0, .3 or .7.
+TEST(Statsheet, EightTotalDecimalFollowsHp) {
+  std::string input;
+  for (int i = 0; i < 300; ++i) input += "x" + std::to_string(i) + "\n";
+  Outcome r = run(input);
+  int seen[3] = {};
+  std::size_t at = 0;
+  while ((at = r.sheet.find(" HP ", at)) != std::string::npos) {
+    int hp = std::stoi(r.sheet.substr(at + 4));
+    std::size_t eight = r.sheet.find("八围 ", at);
+    std::size_t dot = r.sheet.find('.', eight);
+    char digit = r.sheet[dot + 1];
+    EXPECT_EQ(digit, "037"[hp % 3]) << "HP " << hp;
+    ++seen[hp % 3];
+    at = dot;
+  }
+  EXPECT_GT(seen[0] * seen[1] * seen[2], 0);
+}
+
+}  // namespace
