@@ -25,4 +25,17 @@ void get_43(engine::Name& n);
 // Same contract as get_43.
 void get_43_XP(engine::Name& n);
 
+// The weighed skill features (8 + id for ids 0..34) from slot levels and
+// skill ids, as get_43 computes them: chain1 over ids 0..24, chain2 over 31
+// and 32, plain levels for the others.  Writes only the features of the skills
+// present in slots 0..15.
+void weigh_skills(const std::uint8_t* levels, const std::uint8_t* skill_order, double* x);
+
+// solograde's features 0..42, taken straight from a decode: HP and the seven
+// attributes from prop (attributes first, HP last, as calc_prop fills it),
+// the skill features weighed from the decode's own levels (whose doubled slot
+// and slot bonus the decode has already applied).  x[43..49] are 0; the hide
+// bonus is not added.
+void solo_features(const engine::Name& n, const std::int32_t prop[8], double x[engine::kFeatureSlots]);
+
 }  // namespace rating

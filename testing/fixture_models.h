@@ -14,4 +14,11 @@ rating::ModelTable fixture_table(rating::ModelTag tag);
 // Writes the nine fixture tables as <dir>/models/model_<tag>.txt.
 void write_fixture_models(const std::string& dir);
 
+// Text of a table file: the 1035 entries, each printed so that it reads back
+// as the same double.
+std::string model_file_text(const rating::ModelTable& table);
+
+// Writes `table` as <dir>/models/model_<tag>.txt (the folder is created).
+void write_model_file(const std::string& dir, rating::ModelTag tag, const rating::ModelTable& table);
+
 }  // namespace testing_support

@@ -1,0 +1,160 @@
+#include "rating/model.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#ifndef NB_MODEL_DIR
+#define NB_MODEL_DIR "models"
+#endif
+
+namespace rating {
+
+namespace {
+
+// Intercepts and telling coefficients of the nine fitted tables, in tag order.
+constexpr ModelInfo kModelInfo[kModelCount] = {
+    {"xp", -10030.802267276438,
+     {4.23812347791656, -8.12353640315822, -0.01788836117345, 0.00035552834885, 0.00530345515535}},
+    {"cqd", -8457.233371942744, {-9.449336205173, 10.142273207196, -0.008320005786, -0.00283752456, 0.007779555}},
+    {"fp", 27937.31993836646, {-56.569133508719, -0.647142347864, 0.003746840063, 0.007770973421, 0.009261028}},
+    {"cp", -5146.764278024939, {-11.366725934153, 6.605694271341, -0.002920669772, 0.004695965891, 0.01834735}},
+    {"dp", -27434.209296166126, {22.049405870987, 2.156394504277, -0.015552805483, 0.002977952559, 0.010908206}},
+    {"fs", -1785.614988644367, {-6.587421337528, 6.269075777595, 0.000266454124, -0.006061791833, 0.018526439}},
+    {"fspj", -8445.301815904137, {7.064467818979, 7.857818338584, -0.004378023063, 0.00491796074, 0.005649199}},
+    {"hs", 1160.195573726001, {-14.191871206418, 1.209129716089, 0.009922275192, -0.002962029126, 0.012215374}},
+    {"hspj", -11531.33207595471, {-2.422436557226, 5.197353365041, 0.002842805416, 0.004033855182, 0.006390313}},
+};
+
+constexpr double kTellingTolerance = 1e-9;  // relative
+
+bool matches(const ModelInfo& info, const ModelTable& t) {
+  if (t.c[0] != info.intercept) return false;
+  for (int k = 0; k < 5; ++k) {
+    const double want = info.telling[k];
+    if (!(std::fabs(t.c[kTellingEntries[k]] - want) <= kTellingTolerance * std::fabs(want))) return false;
+  }
+  return true;
+}
+
+std::string file_name(ModelTag tag) { return std::string("model_") + model_info(tag).tag + ".txt"; }
+
+// Reads the whole file at `path`.  Returns 1 when read, 0 when there is no
+// such file (the search goes on), -1 on any other failure (with *err set).
+int read_file(const std::string& path, std::string* text, std::string* err) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    if (errno == ENOENT || errno == ENOTDIR) return 0;
+    *err = path + ": cannot open: " + std::strerror(errno);
+    return -1;
+  }
+  text->clear();
+  char buf[1 << 14];
+  std::size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, got);
+  const bool failed = std::ferror(f) != 0;
+  const int saved = errno;
+  std::fclose(f);
+  if (failed) {
+    *err = path + ": cannot read: " + std::strerror(saved);
+    return -1;
+  }
+  return 1;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Parses the numbers of a table file: decimal numbers separated by white
+// space and/or one comma, with an optional comma after the last one.  Stops
+// counting past the table size so an oversized file still reports its count.
+bool parse_table(const std::string& path, const std::string& text, ModelTable* table, std::string* err) {
+  int count = 0;
+  long line = 1;
+  bool comma = false;  // a comma since the last number
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (true) {
+    while (p < end && (is_space(*p) || *p == ',')) {
+      if (*p == ',') {
+        if (comma || count == 0) {
+          *err = path + ":" + std::to_string(line) + ": empty entry " + std::to_string(count) +
+                 " (a comma with no number before it)";
+          return false;
+        }
+        comma = true;
+      } else if (*p == '\n') {
+        ++line;
+      }
+      ++p;
+    }
+    if (p == end) break;
+    const char* start = p;
+    while (p < end && !is_space(*p) && *p != ',') ++p;
+    const std::string_view token(start, static_cast<std::size_t>(p - start));
+    const char* first = start + (token[0] == '+' && token.size() > 1 && token[1] != '-' ? 1 : 0);
+    double value = 0.0;
+    const auto r = std::from_chars(first, p, value);
+    if (r.ec != std::errc() || r.ptr != p || !std::isfinite(value)) {
+      *err = path + ":" + std::to_string(line) + ": entry " + std::to_string(count) + " \"" +
+             std::string(token.substr(0, 40)) + "\" is not a finite number";
+      return false;
+    }
+    if (count < kTableSize) table->c[count] = value;
+    ++count;
+    comma = false;
+  }
+  if (count != kTableSize) {
+    *err = path + ": holds " + std::to_string(count) + " numbers; a table has " + std::to_string(kTableSize);
+    return false;
+  }
+  return true;
+}
+
+bool check_table(ModelTag tag, const std::string& path, const ModelTable& t, std::string* err) {
+  for (int k = 0; k < kTableSize; ++k) {
+    if (t.c[k] == 0.0) {
+      *err = path + ": entry " + std::to_string(k) +
+             " is 0.0; no fitted coefficient is zero, so the table is truncated or a filler";
+      return false;
+    }
+  }
+  const ModelInfo& info = model_info(tag);
+  if (matches(info, t)) return true;
+  *err = path + ": not the table of " + info.tag + ": its intercept or its entries 1, 44, 45, 1033, 1034 differ";
+  for (int other = 0; other < kModelCount; ++other) {
+    if (matches(kModelInfo[other], t)) {
+      *err += std::string("; they match the table of ") + kModelInfo[other].tag + " (model_" + kModelInfo[other].tag +
+              ".txt)";
+      break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+const ModelInfo& model_info(ModelTag tag) { return kModelInfo[static_cast<int>(tag)]; }
+
+std::vector<std::string> model_search_dirs() { return {"models", NB_MODEL_DIR}; }
+
+bool load_model(ModelTag tag, ModelTable* table, std::string* err) {
+  const std::string name = file_name(tag);
+  std::string tried;
+  std::string text;
+  for (const std::string& dir : model_search_dirs()) {
+    const std::string path = dir + "/" + name;
+    const int got = read_file(path, &text, err);
+    if (got < 0) return false;
+    if (got == 0) {
+      tried += (tried.empty() ? "" : ", ") + path;
+      continue;
+    }
+    return parse_table(path, text, table, err) && check_table(tag, path, *table, err);
+  }
+  *err = name + " not found; tried " + tried;
+  return false;
+}
+
+}  // namespace rating

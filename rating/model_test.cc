@@ -1,0 +1,185 @@
+#include "rating/model.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "testing/fixture_models.h"
+#include "testing/run_tool.h"
+
+namespace rating {
+namespace {
+
+using ::testing::HasSubstr;
+using testing_support::fixture_table;
+using testing_support::model_file_text;
+using testing_support::TempDir;
+
+// Runs the loader with `dir` as the working directory, as the programs do.
+class InDir {
+ public:
+  explicit InDir(const TempDir& dir) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir.path());
+  }
+  ~InDir() { std::filesystem::current_path(saved_); }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+struct Loaded {
+  bool ok;
+  std::string err;
+  ModelTable table;
+};
+
+Loaded load_text(ModelTag tag, const std::string& text) {
+  TempDir dir;
+  dir.write(std::string("models/model_") + model_info(tag).tag + ".txt", text);
+  InDir in(dir);
+  Loaded r;
+  r.ok = load_model(tag, &r.table, &r.err);
+  return r;
+}
+
+std::string table_text_with(ModelTag tag, int entry, const std::string& token) {
+  std::string text;
+  const ModelTable t = fixture_table(tag);
+  char buf[40];
+  for (int k = 0; k < kTableSize; ++k) {
+    if (k == entry) {
+      text += token;
+    } else {
+      std::snprintf(buf, sizeof buf, "%.17g", t.c[k]);
+      text += buf;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+TEST(ModelInfo, TagsAndDocumentedValues) {
+  const char* tags[kModelCount] = {"xp", "cqd", "fp", "cp", "dp", "fs", "fspj", "hs", "hspj"};
+  for (int k = 0; k < kModelCount; ++k) EXPECT_STREQ(model_info(static_cast<ModelTag>(k)).tag, tags[k]);
+  EXPECT_EQ(model_info(ModelTag::fp).intercept, 27937.31993836646);
+  EXPECT_EQ(model_info(ModelTag::hspj).telling[4], 0.006390313);
+  EXPECT_EQ(model_search_dirs().size(), 2u);
+  EXPECT_EQ(model_search_dirs()[0], "models");
+}
+
+TEST(LoadModel, ReadsEveryFixtureTableExactly) {
+  TempDir dir;
+  testing_support::write_fixture_models(dir.path());
+  InDir in(dir);
+  for (int k = 0; k < kModelCount; ++k) {
+    const auto tag = static_cast<ModelTag>(k);
+    ModelTable t;
+    std::string err;
+    ASSERT_TRUE(load_model(tag, &t, &err)) << err;
+    const ModelTable want = fixture_table(tag);
+    EXPECT_EQ(std::memcmp(&t, &want, sizeof t), 0) << model_info(tag).tag;
+  }
+}
+
+// Separators: white space of any kind and at most one comma between numbers,
+// and one comma after the last.  Numbers convert to the nearest double.
+TEST(LoadModel, SeparatorsAndNumberForms) {
+  ModelTable t = fixture_table(ModelTag::cp);
+  std::string text;
+  char buf[40];
+  for (int k = 0; k < kTableSize; ++k) {
+    std::snprintf(buf, sizeof buf, "%.17g", t.c[k]);
+    text += buf;
+    text += k % 3 == 0 ? " ,\t" : k % 3 == 1 ? "\r\n" : ",";
+  }
+  Loaded r = load_text(ModelTag::cp, text);
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(std::memcmp(&r.table, &t, sizeof t), 0);
+
+  r = load_text(ModelTag::cp, table_text_with(ModelTag::cp, 2, "+0.1"));
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(r.table.c[2], 0.1);
+  r = load_text(ModelTag::cp, table_text_with(ModelTag::cp, 3, "-25e-3"));
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(r.table.c[3], -0.025);
+}
+
+TEST(LoadModel, RejectsMalformedFiles) {
+  const ModelTag tag = ModelTag::fs;
+  const std::string good = model_file_text(fixture_table(tag));
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"word", table_text_with(tag, 7, "abc"), "models/model_fs.txt:8: entry 7 \"abc\" is not a finite number"},
+      {"nan", table_text_with(tag, 0, "nan"), ":1: entry 0 \"nan\" is not a finite number"},
+      {"infinity", table_text_with(tag, 1034, "inf"), "entry 1034 \"inf\" is not a finite number"},
+      {"overflow", table_text_with(tag, 500, "1e999"), "entry 500 \"1e999\" is not a finite number"},
+      {"trailing junk", table_text_with(tag, 12, "1.5x"), "entry 12 \"1.5x\""},
+      {"hex", table_text_with(tag, 12, "0x10"), "entry 12 \"0x10\""},
+      {"two commas", good.substr(0, 40) + "," + good.substr(40), "empty entry"},
+      {"leading comma", "," + good, ":1: empty entry 0"},
+      {"empty", "", "holds 0 numbers; a table has 1035"},
+      {"one short", good.substr(0, good.rfind(',', good.size() - 3) + 1), "holds 1034 numbers"},
+      {"one more", good + "1.5", "holds 1036 numbers"},
+      {"a zero", table_text_with(tag, 600, "0.0"), "entry 600 is 0.0"},
+      {"negative zero", table_text_with(tag, 3, "-0"), "entry 3 is 0.0"},
+      {"intercept one ulp off", table_text_with(tag, 0, "-1785.6149886443672"), "not the table of fs"},
+      {"telling entry off", table_text_with(tag, 1033, "-0.006061791845"), "not the table of fs"},
+  };
+  for (const Case& c : cases) {
+    const Loaded r = load_text(tag, c.text);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_THAT(r.err, HasSubstr(c.message)) << c.what;
+    EXPECT_THAT(r.err, HasSubstr("model_fs.txt")) << c.what;
+  }
+}
+
+// The telling entries may differ from the documented values by a relative
+// 1e-9, no more; the intercept must be the documented double.
+TEST(LoadModel, TellingTolerance) {
+  const ModelTag tag = ModelTag::dp;
+  const double telling = model_info(tag).telling[2];  // entry 45
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", telling * (1 + 5e-10));
+  EXPECT_TRUE(load_text(tag, table_text_with(tag, 45, buf)).ok);
+  std::snprintf(buf, sizeof buf, "%.17g", telling * (1 + 2e-9));
+  EXPECT_FALSE(load_text(tag, table_text_with(tag, 45, buf)).ok);
+  EXPECT_FALSE(load_text(tag, table_text_with(tag, 0, "-27434.20929616612")).ok);
+}
+
+TEST(LoadModel, NamesTheTableASwappedFileHolds) {
+  const Loaded r = load_text(ModelTag::cp, model_file_text(fixture_table(ModelTag::fp)));
+  EXPECT_FALSE(r.ok);
+  EXPECT_THAT(r.err, HasSubstr("models/model_cp.txt: not the table of cp"));
+  EXPECT_THAT(r.err, HasSubstr("they match the table of fp (model_fp.txt)"));
+}
+
+TEST(LoadModel, NotFoundListsEveryPathTried) {
+  const std::string configured = model_search_dirs()[1] + "/model_hs.txt";
+  if (std::filesystem::exists(configured)) GTEST_SKIP() << configured << " exists";
+  TempDir dir;
+  InDir in(dir);
+  ModelTable t;
+  std::string err;
+  EXPECT_FALSE(load_model(ModelTag::hs, &t, &err));
+  EXPECT_EQ(err, "model_hs.txt not found; tried models/model_hs.txt, " + configured);
+}
+
+TEST(LoadModel, UnreadableFile) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/models/model_hs.txt");  // a folder in its place
+  InDir in(dir);
+  ModelTable t;
+  std::string err;
+  EXPECT_FALSE(load_model(ModelTag::hs, &t, &err));
+  EXPECT_THAT(err, HasSubstr("models/model_hs.txt: cannot read"));
+}
+
+}  // namespace
+}  // namespace rating
