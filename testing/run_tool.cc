@@ -75,4 +75,14 @@ RunResult run_in(const TempDir& dir, const std::string& exe, const std::string& 
   return r;
 }
 
+Outcome run_on_input(const std::string& exe, const std::optional<std::string>& input,
+                     const std::string& result_file, const std::string& console) {
+  TempDir dir;
+  if (input) dir.write("input.txt", *input);
+  Outcome o;
+  o.run = run_in(dir, exe, console);
+  o.result = dir.read(result_file).value_or("<none>");
+  return o;
+}
+
 }  // namespace testing_support

@@ -37,6 +37,15 @@ struct RunResult {
 // Runs `exe` with `dir` as working directory and `console` on standard input.
 RunResult run_in(const TempDir& dir, const std::string& exe, const std::string& console = "");
 
+// One end-to-end run: `exe` in a fresh directory holding "input.txt" with
+// `input` (no input file when nullopt), `console` on standard input.
+struct Outcome {
+  RunResult run;
+  std::string result;  // content of the result file, "<none>" when it is missing
+};
+Outcome run_on_input(const std::string& exe, const std::optional<std::string>& input,
+                     const std::string& result_file, const std::string& console = "");
+
 // Reads a whole file; nullopt when it cannot be opened.
 std::optional<std::string> slurp(const std::string& path);
 

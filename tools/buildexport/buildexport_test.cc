@@ -7,6 +7,7 @@
 
 namespace {
 
+using testing_support::Outcome;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
@@ -20,23 +21,14 @@ const std::string kAbcDef =
     "\"SklCharge\": 16,\"SklHeal\": 6,\"SklMerge\": 8,\"SklQuake\": 82}\r\n";
 const std::string kBjmi = "bjmi+diy[62,85,67,65,76,95,69,264]{}\r\n";
 
-struct Outcome {
-  RunResult result;
-  std::string lines;
-};
-
 Outcome run(const std::string& input) {
-  TempDir dir;
-  dir.write("input.txt", input);
-  Outcome r{testing_support::run_in(dir, BUILDEXPORT_EXE), ""};
-  r.lines = dir.read("buildexport.txt").value_or("<none>");
-  return r;
+  return testing_support::run_on_input(BUILDEXPORT_EXE, input, "buildexport.txt");
 }
 
 TEST(Buildexport, WorkedExamples) {
   Outcome r = run("abc\nabc@def\nbjmi\n");
-  EXPECT_EQ(r.result.status, 0) << r.result.err;
-  EXPECT_EQ(r.lines, kAbc + kAbcDef + kBjmi);
+  EXPECT_EQ(r.run.status, 0) << r.run.err;
+  EXPECT_EQ(r.result, kAbc + kAbcDef + kBjmi);
 }
 
 // Finds fighters with exactly one skill and with skill id 8 among a sample,
@@ -45,12 +37,12 @@ TEST(Buildexport, OneSkillAndLowerCaseHalf) {
   std::string input;
   for (int i = 0; i < 3000; ++i) input += "s" + std::to_string(i) + "\n";
   Outcome r = run(input);
-  ASSERT_EQ(r.result.status, 0);
+  ASSERT_EQ(r.run.status, 0);
   bool one_skill = false, half = false;
   std::size_t start = 0;
-  while (start < r.lines.size()) {
-    std::size_t end = r.lines.find("\r\n", start);
-    std::string line = r.lines.substr(start, end - start);
+  while (start < r.result.size()) {
+    std::size_t end = r.result.find("\r\n", start);
+    std::string line = r.result.substr(start, end - start);
     start = end + 2;
     std::string skills = line.substr(line.find("]{") + 1);
     ASSERT_EQ(skills.back(), '}') << line;
@@ -64,14 +56,14 @@ TEST(Buildexport, OneSkillAndLowerCaseHalf) {
   }
   EXPECT_TRUE(one_skill);
   EXPECT_TRUE(half);
-  EXPECT_EQ(r.result.err, "cnt=1000\ncnt=2000\ncnt=3000\n");
+  EXPECT_EQ(r.run.err, "cnt=1000\ncnt=2000\ncnt=3000\n");
 }
 
 TEST(Buildexport, FailuresKeepEarlierResults) {
   Outcome bad = run("bjmi\n" + std::string(300, 'z') + "\nabc\n");
-  EXPECT_EQ(bad.result.status, 1);
-  EXPECT_EQ(bad.lines, kBjmi);
-  EXPECT_NE(bad.result.err.find("input.txt:2: entry longer than 100 bytes"), std::string::npos);
+  EXPECT_EQ(bad.run.status, 1);
+  EXPECT_EQ(bad.result, kBjmi);
+  EXPECT_NE(bad.run.err.find("input.txt:2: entry longer than 100 bytes"), std::string::npos);
 
   TempDir dir;
   dir.write("buildexport.txt", "kept");

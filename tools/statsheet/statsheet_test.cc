@@ -7,6 +7,7 @@
 
 namespace {
 
+using testing_support::Outcome;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
@@ -20,24 +21,15 @@ const std::string kAbcDef =
 const std::string kBjmi =
     "bjmi HP 264 攻 62 防 85 速 67 敏 65 魔 76 抗 95 智 69 七围 519 八围 607.0 总技能  \r\n";
 
-struct Outcome {
-  RunResult result;
-  std::string sheet;  // "statsheet.txt", or "<none>" when not there
-};
-
 Outcome run(const std::string& input) {
-  TempDir dir;
-  dir.write("input.txt", input);
-  Outcome r{testing_support::run_in(dir, STATSHEET_EXE), ""};
-  r.sheet = dir.read("statsheet.txt").value_or("<none>");
-  return r;
+  return testing_support::run_on_input(STATSHEET_EXE, input, "statsheet.txt");
 }
 
 TEST(Statsheet, WorkedExamples) {
   Outcome r = run("abc\nabc@def\nbjmi\n");
-  EXPECT_EQ(r.result.status, 0) << r.result.err;
-  EXPECT_EQ(r.sheet, kAbc + kAbcDef + kBjmi);
-  EXPECT_EQ(r.result.err, "");
+  EXPECT_EQ(r.run.status, 0) << r.run.err;
+  EXPECT_EQ(r.result, kAbc + kAbcDef + kBjmi);
+  EXPECT_EQ(r.run.err, "");
 }
 
 TEST(Statsheet, InputShapes) {
@@ -53,24 +45,24 @@ TEST(Statsheet, InputShapes) {
   };
   for (const Case& c : cases) {
     Outcome r = run(c.input);
-    EXPECT_EQ(r.result.status, 0) << c.what;
-    EXPECT_EQ(r.sheet, c.sheet) << c.what;
+    EXPECT_EQ(r.run.status, 0) << c.what;
+    EXPECT_EQ(r.result, c.sheet) << c.what;
   }
 }
 
 TEST(Statsheet, EntriesOfOneHundredBytesAndLonger) {
   const std::string e100(100, 'a');
   Outcome ok = run(e100 + "\nabc\n");
-  EXPECT_EQ(ok.result.status, 0);
-  EXPECT_EQ(ok.sheet.substr(0, 101), e100 + " ");
-  EXPECT_EQ(ok.sheet.substr(ok.sheet.size() - kAbc.size()), kAbc);
+  EXPECT_EQ(ok.run.status, 0);
+  EXPECT_EQ(ok.result.substr(0, 101), e100 + " ");
+  EXPECT_EQ(ok.result.substr(ok.result.size() - kAbc.size()), kAbc);
 
   // A longer entry stops the run at its line: what came before is written,
   // nothing after it is, and the failure is reported.
   Outcome bad = run("abc\n\n" + std::string(101, 'a') + "\nbjmi\n");
-  EXPECT_EQ(bad.result.status, 1);
-  EXPECT_EQ(bad.sheet, kAbc);
-  EXPECT_EQ(bad.result.err,
+  EXPECT_EQ(bad.run.status, 1);
+  EXPECT_EQ(bad.result, kAbc);
+  EXPECT_EQ(bad.run.err,
             "statsheet: input.txt:3: entry longer than 100 bytes; it and the rest of the input "
             "were not processed\n");
 }
@@ -98,9 +90,9 @@ TEST(Statsheet, ProgressEveryThousandTurns) {
   for (int i = 0; i < 999; ++i) input += "n" + std::to_string(i) + "\n";
   // The 1000th turn begins, and reports, before the reader finds the end.
   Outcome r = run(input);
-  EXPECT_EQ(r.result.err, "cnt=1000\n");
+  EXPECT_EQ(r.run.err, "cnt=1000\n");
   Outcome fewer = run(input.substr(input.find('\n') + 1));
-  EXPECT_EQ(fewer.result.err, "");
+  EXPECT_EQ(fewer.run.err, "");
 }
 
 // The decimal of 八围 follows HP mod 3: .0, .3 or .7.
@@ -110,11 +102,11 @@ TEST(Statsheet, EightTotalDecimalFollowsHp) {
   Outcome r = run(input);
   int seen[3] = {};
   std::size_t at = 0;
-  while ((at = r.sheet.find(" HP ", at)) != std::string::npos) {
-    int hp = std::stoi(r.sheet.substr(at + 4));
-    std::size_t eight = r.sheet.find("八围 ", at);
-    std::size_t dot = r.sheet.find('.', eight);
-    char digit = r.sheet[dot + 1];
+  while ((at = r.result.find(" HP ", at)) != std::string::npos) {
+    int hp = std::stoi(r.result.substr(at + 4));
+    std::size_t eight = r.result.find("八围 ", at);
+    std::size_t dot = r.result.find('.', eight);
+    char digit = r.result[dot + 1];
     EXPECT_EQ(digit, "037"[hp % 3]) << "HP " << hp;
     ++seen[hp % 3];
     at = dot;
