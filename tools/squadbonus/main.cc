@@ -1,0 +1,100 @@
+// squadbonus: treats consecutive entries of "input.txt" as teammates and
+// writes to "squadbonus.txt", for every pair, the team's total gain in 八围
+// and 技能总和 and both fighters' sheets with what each takes from the other.
+#include <cstdio>
+
+#include "engine/entry.h"
+#include "engine/line_program.h"
+#include "engine/name.h"
+#include "platform/text_stream.h"
+#include "rating/cpy.h"
+#include "rating/team_mix.h"
+#include "tools/squadbonus/team_sheet.h"
+
+namespace {
+
+constexpr const char* kProgram = "squadbonus";
+constexpr const char* kResultFile = "squadbonus.txt";
+constexpr std::size_t kProgressEvery = 200;  // entries, i.e. every 100 pairs
+
+rating::ReadingState reading;
+rating::PairList name_list;  // with last_list beside every element
+engine::Name alone;          // the scratch copy whose doubled slot is searched
+
+// A, B: the stored records of a pair; A2, B2: their mixed copies.
+engine::Name A, B, A2, B2;
+
+// The doubled slot of the entry in state.name alone.
+int doubled_slot_alone(rating::ReadingState& state) {
+  rating::cpy(alone, state.name);
+  alone.last = 254;
+  squadbonus::calc_stats(alone);
+  return alone.last;
+}
+
+void write_pair(std::size_t i, platform::TextWriter& out) {
+  rating::prepare_pair(name_list, i, A, B, A2, B2);
+  // The copies were taken and mixed before any of the four is sorted.
+  squadbonus::calc_stats(A);
+  squadbonus::calc_stats(B);
+  squadbonus::calc_stats(A2);
+  squadbonus::calc_stats(B2);
+
+  // Strictly left to right: the last bits of the sum decide between 0.00 and
+  // -0.00 for a pair whose mixing changes nothing.
+  double total = A2.sum8;
+  total += A2.skill_sum;
+  total -= A.sum8;
+  total -= A.skill_sum;
+  total -= B.sum8;
+  total -= B.skill_sum;
+  total += B2.sum8;
+  total += B2.skill_sum;
+  out.write("战队总加成：");
+  out.put_fixed(total, 2);
+  out.put('\n');
+
+  squadbonus::output(A2, A, out);
+  out.write("\n\n");
+  squadbonus::output(B2, B, out);
+  out.write("\n------------------------------------------\n");
+}
+
+int run() {
+  platform::TextReader in;
+  if (!engine::open_input(kProgram, in)) return 1;
+  platform::TextWriter out;
+  std::string err;
+  if (!out.open(kResultFile, &err)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
+    return 1;
+  }
+
+  engine::EntryReader reader(in, engine::EntryReader::Separators::lines_and_plus, engine::kInputFile);
+  const rating::ReadOutcome read = rating::read_entries(reader, reading, name_list, doubled_slot_alone);
+  int status = 0;
+  if (read.status != engine::ReadStatus::end) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, reader.describe(read.status).c_str());
+    status = 1;
+  }
+
+  const std::size_t n = name_list.size();
+  for (std::size_t i = 0; i + 1 < n; i += 2) {
+    if (i % kProgressEvery == 0) std::fprintf(stderr, "i=%zu\n", i / 2);
+    write_pair(i, out);
+  }
+  if (n % 2 == 1) {
+    std::fprintf(stderr, "%s: %s:%ld: entry \"%s\" has no teammate; it was not paired\n", kProgram,
+                 engine::kInputFile, read.last_line, name_list.text(n - 1));
+  }
+
+  if (!out.close(&err)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main() { return run(); }

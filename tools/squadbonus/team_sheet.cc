@@ -1,0 +1,136 @@
+#include "tools/squadbonus/team_sheet.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "engine/skills.h"
+
+namespace squadbonus {
+
+namespace {
+
+// 八围 multiplies HP by this constant rather than dividing it by 3: the two
+// differ in the last bit for about a third of all HP values, and the team
+// total adds and subtracts eight such sums.
+constexpr double kOneThird = 1.0 / 3.0;
+
+constexpr std::uint8_t kFindDoubled = 254;
+constexpr std::uint8_t kNoDoubled = 255;
+
+const engine::SkillNames& skillNameMap_2 = engine::skill_display_names;
+
+constexpr std::string_view kStatLabels[8] = {"HP ", "攻 ", "防 ", "速 ", "敏 ", "魔 ", "抗 ", "智 "};
+
+// "(+<delta>) " of a total: the delta is printed only where x is larger.
+void total_gain(double x, double y, int precision, platform::TextWriter& out) {
+  if (x <= y) return;
+  out.write("(+");
+  out.put_fixed(x - y, precision);
+  out.write(") ");
+}
+
+}  // namespace
+
+void calc_stats(engine::Name& r) {
+  std::sort(r.list, r.list + 10);
+  std::memset(r.stats + 8, 0, sizeof r.stats - 8 * sizeof r.stats[0]);
+
+  r.stats[0] = 154 + r.list[3] + r.list[4] + r.list[5] + r.list[6];
+  for (int a = 0; a < 7; ++a) {
+    r.stats[1 + a] = engine::median3(r.list[10 + 3 * a], r.list[11 + 3 * a], r.list[12 + 3 * a]) + 36;
+  }
+  const std::int32_t* s = r.stats;
+  r.sum7 = s[1] + s[2] + s[3] + s[4] + s[5] + s[6] + s[7];
+  r.sum8 = s[0] * kOneThird + r.sum7;
+  // 智 + 敏 + 2 (攻 - 防 + 速 + 魔 - 抗)
+  r.taunt = s[7] + s[4] + 2 * (s[1] - s[2] + s[3] + s[5] - s[6]);
+  r.skill_sum = 0;
+
+  // Slot levels.  With kFindDoubled the slot to double is the last one that
+  // gets a level and holds a low id (0..24); it stays in r.last for later
+  // runs on raised copies of the same entry.
+  const bool find = r.last == kFindDoubled;
+  if (find) r.last = kNoDoubled;
+  for (int slot = 0; slot < engine::kSlots; ++slot) {
+    const std::uint8_t* q = r.list + 64 + 4 * slot;
+    const int v = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
+    const int id = r.skill_order[slot];
+    if (v > 10 && id <= engine::kLastSkillId) {
+      r.levels[slot] = static_cast<std::uint8_t>(v - 10);
+      if (find && id <= engine::kLastLowId) r.last = static_cast<std::uint8_t>(slot);
+    } else {
+      r.levels[slot] = 0;
+    }
+  }
+  if (r.last < engine::kSlots) r.levels[r.last] = static_cast<std::uint8_t>(2 * r.levels[r.last]);
+
+  // Slot bonus of the last two slots; the doubled slot takes none.
+  if (r.levels[14] != 0 && r.last != 14) {
+    r.levels[14] = static_cast<std::uint8_t>(r.levels[14] + std::min({r.list[60], r.list[61], r.levels[14]}));
+  }
+  if (r.levels[15] != 0 && r.last != 15) {
+    r.levels[15] = static_cast<std::uint8_t>(r.levels[15] + std::min({r.list[62], r.list[63], r.levels[15]}));
+  }
+
+  for (int slot = 0; slot < engine::kSlots; ++slot) {
+    const int id = r.skill_order[slot];
+    if (id > engine::kLastSkillId) continue;
+    r.stats[8 + id] = r.levels[slot];
+    r.skill_sum += r.levels[slot];
+  }
+}
+
+void output(const engine::Name& x, const engine::Name& y, platform::TextWriter& out) {
+  out.write(y.text);
+  out.write(":\n");
+
+  out.write("七围 ");
+  out.put_fixed(x.sum7, 0);
+  total_gain(x.sum7, y.sum7, 0, out);
+  out.write(" 八围 ");
+  out.put_fixed(x.sum8, 2);
+  total_gain(x.sum8, y.sum8, 2, out);
+  out.write(" 嘲讽值 ");
+  out.put_fixed(x.taunt, 0);
+  total_gain(x.taunt, y.taunt, 0, out);
+  if (y.taunt > x.taunt) {  // 防 or 抗 rose: the only total that can fall
+    out.write("(-");
+    out.put_fixed(y.taunt - x.taunt, 0);
+    out.write(") ");
+  }
+  out.write(" 技能总和 ");
+  out.put_fixed(x.skill_sum, 0);
+  total_gain(x.skill_sum, y.skill_sum, 0, out);
+  out.put('\n');
+
+  for (int k = 0; k < 8; ++k) {
+    out.write(kStatLabels[k]);
+    out.put_int(x.stats[k]);
+    if (x.stats[k] > y.stats[k]) {
+      out.write("(+");
+      out.put_int(x.stats[k] - y.stats[k]);
+      out.put(')');
+    }
+    out.put(' ');
+  }
+  out.put('\n');
+
+  for (int slot = 0; slot < engine::kSlots; ++slot) {
+    const int id = x.skill_order[slot];
+    const std::int32_t level = x.stats[8 + id];
+    if (level <= 0) continue;
+    out.write(skillNameMap_2[id]);
+    out.put(' ');
+    out.put_int(level);
+    if (level > y.stats[8 + id]) {
+      out.write("(+");
+      out.put_int(level - y.stats[8 + id]);
+      out.put(')');
+    }
+    out.put('\n');
+  }
+}
+
+}  // namespace squadbonus
