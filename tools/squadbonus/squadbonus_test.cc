@@ -13,20 +13,12 @@
 
 namespace {
 
+using testing_support::Outcome;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-struct Outcome {
-  RunResult r;
-  std::string result;  // "squadbonus.txt", or "<none>"
-};
-
 Outcome run(const std::string& input) {
-  TempDir dir;
-  dir.write("input.txt", input);
-  Outcome o{testing_support::run_in(dir, SQUADBONUS_EXE), ""};
-  o.result = dir.read("squadbonus.txt").value_or("<none>");
-  return o;
+  return testing_support::run_on_input(SQUADBONUS_EXE, input, "squadbonus.txt");
 }
 
 std::string crlf(const std::string& s) {
@@ -124,8 +116,8 @@ TEST(Squadbonus, WorkedFightersPairedWithThemselves) {
   for (const std::string& sheet : {kAbcSheet, kAbcDefSheet, kBjmiSheet}) {
     const std::string entry = sheet.substr(0, sheet.find(':'));
     Outcome r = run(entry + "\n" + entry + "\n");
-    EXPECT_EQ(r.r.status, 0) << entry;
-    EXPECT_EQ(r.r.err, "i=0\n") << entry;
+    EXPECT_EQ(r.run.status, 0) << entry;
+    EXPECT_EQ(r.run.err, "i=0\n") << entry;
     EXPECT_EQ(r.result, crlf(same_pair(sheet))) << entry;
   }
 }
@@ -145,47 +137,47 @@ TEST(Squadbonus, MixingThatChangesMuch) {
   const char* first = "mix07@crew";
   const char* second = "mix12@crew";
   Outcome r = run(std::string(first) + "\n" + second + "\n");
-  EXPECT_EQ(r.r.status, 0);
+  EXPECT_EQ(r.run.status, 0);
   EXPECT_EQ(r.result, expected_pair(first, second));
   EXPECT_NE(r.result.find("(+"), std::string::npos) << r.result;
 }
 
 TEST(Squadbonus, PairsAreConsecutiveEntries) {
   Outcome r = run("abc\nabc@def\nbjmi\nabc\n");
-  EXPECT_EQ(r.r.status, 0);
-  EXPECT_EQ(r.r.err, "i=0\n");
+  EXPECT_EQ(r.run.status, 0);
+  EXPECT_EQ(r.run.err, "i=0\n");
   EXPECT_EQ(r.result, expected_pair("abc", "abc@def") + expected_pair("bjmi", "abc"));
 }
 
 TEST(Squadbonus, OddCountLeavesTheLastEntryUnpairedAndSaysSo) {
   Outcome r = run("abc\nabc\n\nbjmi\n");
-  EXPECT_EQ(r.r.status, 0);
+  EXPECT_EQ(r.run.status, 0);
   EXPECT_EQ(r.result, crlf(same_pair(kAbcSheet)));
-  EXPECT_EQ(r.r.err, "i=0\nsquadbonus: input.txt:4: entry \"bjmi\" has no teammate; it was not paired\n");
+  EXPECT_EQ(r.run.err, "i=0\nsquadbonus: input.txt:4: entry \"bjmi\" has no teammate; it was not paired\n");
 
   Outcome one = run("bjmi");
-  EXPECT_EQ(one.r.status, 0);
+  EXPECT_EQ(one.run.status, 0);
   EXPECT_EQ(one.result, "");
-  EXPECT_NE(one.r.err.find("input.txt:1: entry \"bjmi\" has no teammate"), std::string::npos) << one.r.err;
+  EXPECT_NE(one.run.err.find("input.txt:1: entry \"bjmi\" has no teammate"), std::string::npos) << one.run.err;
 }
 
 TEST(Squadbonus, EmptyInputGivesAnEmptyFile) {
   Outcome r = run("");
-  EXPECT_EQ(r.r.status, 0);
-  EXPECT_EQ(r.r.err, "");
+  EXPECT_EQ(r.run.status, 0);
+  EXPECT_EQ(r.run.err, "");
   EXPECT_EQ(r.result, "");
   EXPECT_EQ(run("\n\n+\n").result, "");
 }
 
 TEST(Squadbonus, OverLongEntryStopsTheReadingAfterWritingThePairsBeforeIt) {
   Outcome r = run("abc\nabc\n" + std::string(101, 'x') + "\nbjmi\nbjmi\n");
-  EXPECT_EQ(r.r.status, 1);
+  EXPECT_EQ(r.run.status, 1);
   EXPECT_EQ(r.result, crlf(same_pair(kAbcSheet)));
-  EXPECT_NE(r.r.err.find("squadbonus: input.txt:3: entry longer than 100 bytes"), std::string::npos) << r.r.err;
+  EXPECT_NE(r.run.err.find("squadbonus: input.txt:3: entry longer than 100 bytes"), std::string::npos) << r.run.err;
   // An entry of exactly 100 bytes is an ordinary entry.
   const std::string e100(100, 'x');
   Outcome ok = run(e100 + "\n" + e100 + "\n");
-  EXPECT_EQ(ok.r.status, 0);
+  EXPECT_EQ(ok.run.status, 0);
   EXPECT_EQ(ok.result, expected_pair(e100.c_str(), e100.c_str()));
 }
 
@@ -202,8 +194,8 @@ TEST(Squadbonus, ProgressEveryHundredPairs) {
   std::string input;
   for (int i = 0; i < 802; ++i) input += "bjmi\n";
   Outcome r = run(input);
-  EXPECT_EQ(r.r.status, 0);
-  EXPECT_EQ(r.r.err, "i=0\ni=100\ni=200\ni=300\ni=400\n");
+  EXPECT_EQ(r.run.status, 0);
+  EXPECT_EQ(r.run.err, "i=0\ni=100\ni=200\ni=300\ni=400\n");
 }
 
 }  // namespace

@@ -1,0 +1,232 @@
+// pairgrade: treats consecutive entries of "input.txt" as teammates, lets
+// each lift the other's values, and writes to "pairgrade.txt" per pair either
+// a classification of the two fighters (menu 0), the pair's sums under the
+// normal models (menu 1) or under the renhai models (menu 2).
+#include <cstdio>
+#include <string>
+
+#include "engine/entry.h"
+#include "engine/line_program.h"
+#include "engine/menu.h"
+#include "engine/name.h"
+#include "platform/text_stream.h"
+#include "rating/cpy.h"
+#include "rating/features.h"
+#include "rating/model.h"
+#include "rating/poly.h"
+#include "rating/shadow.h"
+#include "rating/team_mix.h"
+
+namespace {
+
+using rating::ModelTag;
+
+constexpr const char* kProgram = "pairgrade";
+constexpr const char* kResultFile = "pairgrade.txt";
+constexpr int kHideFeature = 8 + 21;  // 潜行's feature: a fighter at 30 or more is "BC"
+
+int type_test = 0;
+
+// Tables of the menu choice (choice 0 needs none).
+rating::ModelTable model_xp, model_fp, model_cp, model_dp, model_fs, model_fspj, model_hs, model_hspj;
+
+rating::ReadingState reading;
+rating::PairList name_list;  // with last_list beside every element
+engine::Name name2;          // the shadow's decoding
+engine::Name alone;          // the copy whose doubled slot is searched
+
+// A, B: the stored records of a pair; A2, B2: their mixed copies.
+engine::Name A, B, A2, B2;
+double xp_array[rating::kTerms];
+
+bool load_tables(int choice) {
+  struct Wanted {
+    ModelTag tag;
+    rating::ModelTable* table;
+  };
+  const Wanted normal[] = {{ModelTag::fp, &model_fp}, {ModelTag::cp, &model_cp}, {ModelTag::dp, &model_dp},
+                           {ModelTag::xp, &model_xp}};
+  const Wanted renhai[] = {{ModelTag::fs, &model_fs}, {ModelTag::fspj, &model_fspj}, {ModelTag::hs, &model_hs},
+                           {ModelTag::hspj, &model_hspj}};
+  if (choice == 0) return true;
+  for (const Wanted& w : choice == 1 ? normal : renhai) {
+    std::string err;
+    if (!rating::load_model(w.tag, w.table, &err)) {
+      std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// The rest of the per-entry road after the decoding: the shadow numbers, then
+// the doubled slot of the entry alone, found on a copy.
+int complete_entry(rating::ReadingState& state) {
+  const rating::Shadow shadow = rating::calc_shadow(state.name, state.entry.NAME, name2);
+  state.name.shadow_total = shadow.shadow_total;
+  state.name.shadow_power = shadow.shadow_power;
+  rating::cpy(alone, state.name);
+  alone.last = rating::kFindDoubled;
+  rating::get_43(alone);
+  return alone.last;
+}
+
+// A pair's sum of two ratings, cut toward zero.
+long long cut(double sum) { return static_cast<long long>(sum); }
+
+// The menu 1 values of one mixed copy: fp, cp and dp on its get_43 features,
+// xp on its get_43_XP features.  The copy's doubled slot is fixed, so the
+// features, and with them every rating, are the same however often and in
+// whichever order the two forms are rebuilt; each form is expanded once.
+struct Normal {
+  double fp, cp, dp, xp;
+};
+
+Normal normal_values(engine::Name& x) {
+  Normal v;
+  rating::get_43(x);
+  rating::welby_Poly(xp_array, x.xp_x);
+  v.fp = rating::evaluate(model_fp, xp_array);
+  v.cp = rating::evaluate(model_cp, xp_array);
+  v.dp = rating::evaluate(model_dp, xp_array);
+  rating::get_43_XP(x);
+  rating::welby_Poly(xp_array, x.xp_x);
+  v.xp = rating::evaluate(model_xp, xp_array);
+  return v;
+}
+
+struct Renhai {
+  double fs, fspj, hs, hspj;
+};
+
+Renhai renhai_values(const engine::Name& x) {
+  rating::welby_Poly(xp_array, x.xp_x);
+  return {rating::evaluate(model_fs, xp_array), rating::evaluate(model_fspj, xp_array),
+          rating::evaluate(model_hs, xp_array), rating::evaluate(model_hspj, xp_array)};
+}
+
+void put_rounded(platform::TextWriter& out, double v) { out.put_fixed(v, 0); }
+
+void write_pair(std::size_t i, platform::TextWriter& out) {
+  rating::prepare_pair(name_list, i, A, B, A2, B2);
+  rating::get_43(A2);
+  rating::get_43(B2);
+  const char* a = name_list.text(i);
+  const char* b = name_list.text(i + 1);
+
+  if (type_test == 0) {
+    const char* label_a = "WC:";
+    const char* label_b = "WC:";
+    if (A2.xp_x[kHideFeature] >= 30.0) {
+      label_a = "BC:";
+      label_b = "FZ:";
+    } else if (B2.xp_x[kHideFeature] >= 30.0) {
+      label_a = "FZ:";
+      label_b = "BC:";
+    }
+    out.write(label_a);
+    out.write(a);
+    out.put('\n');
+    out.write(label_b);
+    out.write(b);
+    out.put('\n');
+  } else if (type_test == 1) {
+    const Normal va = normal_values(A2), vb = normal_values(B2);
+    out.write("fc:");
+    out.put_int(cut(va.fp + vb.cp));
+    out.write(" cf:");
+    out.put_int(cut(va.cp + vb.fp));
+    out.write(" wc:");
+    out.put_int(cut(va.dp + vb.dp));
+    out.write(" xp:");
+    out.put_int(cut(va.xp + vb.xp));
+    out.put(' ');
+    out.write(a);
+    out.put('+');
+    out.write(b);
+    out.put('\n');
+    for (const Normal* v : {&va, &vb}) {
+      put_rounded(out, v->fp);
+      out.put(' ');
+      put_rounded(out, v->cp);
+      out.put(' ');
+      put_rounded(out, v->dp);
+      out.put(' ');
+      put_rounded(out, v->xp);
+      out.put('\n');
+    }
+  } else {
+    const Renhai va = renhai_values(A2), vb = renhai_values(B2);
+    out.write("fs:");
+    out.put_int(cut(va.fs + vb.fspj));
+    out.write(" fs':");
+    out.put_int(cut(va.fspj + vb.fs));
+    out.write(" hs:");
+    out.put_int(cut(va.hs + vb.hspj));
+    out.write(" hs':");
+    out.put_int(cut(va.hspj + vb.hs));
+    out.put(' ');
+    out.write(a);
+    out.put('+');
+    out.write(b);
+    out.put('\n');
+    for (const Renhai* v : {&va, &vb}) {
+      put_rounded(out, v->fs);
+      out.put(' ');
+      put_rounded(out, v->fspj);
+      out.put(' ');
+      put_rounded(out, v->hs);
+      out.put(' ');
+      put_rounded(out, v->hspj);
+      out.put('\n');
+    }
+  }
+}
+
+int run() {
+  std::fputs("input 0 for type output(which will be helpful when you use crest)\n", stdout);
+  std::fputs("input 1 for normal score\n", stdout);
+  std::fputs("input 2 for renhai score\n", stdout);
+  std::fputs("Notice:input 0 can only recognize fc and wc. You need to check renhai type by yourself.\n", stdout);
+  std::fflush(stdout);
+  std::string err;
+  if (!engine::read_menu_choice(0, 2, &type_test, &err)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
+    return 2;
+  }
+  if (!load_tables(type_test)) return 2;
+
+  platform::TextReader in;
+  if (!engine::open_input(kProgram, in)) return 1;
+  std::fputs("init 0\n", stderr);
+
+  engine::EntryReader reader(in, engine::EntryReader::Separators::lines_and_plus, engine::kInputFile);
+  const rating::ReadOutcome read = rating::read_entries(reader, reading, name_list, complete_entry);
+  int status = 0;
+  if (read.status != engine::ReadStatus::end) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, reader.describe(read.status).c_str());
+    status = 1;
+  }
+
+  // Bound only now: the reading phase writes nothing.
+  platform::TextWriter out;
+  if (!out.open(kResultFile, &err)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
+    return 1;
+  }
+  const std::size_t n = name_list.size();
+  for (std::size_t i = 0; i + 1 < n; i += 2) write_pair(i, out);
+  if (n % 2 == 1) {
+    std::fprintf(stderr, "%s: %s:%ld: entry \"%s\" has no teammate; it was not paired\n", kProgram,
+                 engine::kInputFile, read.last_line, name_list.text(n - 1));
+  }
+  if (!out.close(&err)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main() { return run(); }
