@@ -77,14 +77,15 @@ long long cut(double sum) { return static_cast<long long>(sum); }
 // The menu 1 values of one mixed copy: fp, cp and dp on its get_43 features,
 // xp on its get_43_XP features.  The copy's doubled slot is fixed, so the
 // features, and with them every rating, are the same however often and in
-// whichever order the two forms are rebuilt; each form is expanded once.
+// whichever order the two forms are rebuilt: each form is built and expanded
+// once, and the values are printed from there.
+// REQUIRES: x holds its get_43 features.
 struct Normal {
   double fp, cp, dp, xp;
 };
 
 Normal normal_values(engine::Name& x) {
   Normal v;
-  rating::get_43(x);
   rating::welby_Poly(xp_array, x.xp_x);
   v.fp = rating::evaluate(model_fp, xp_array);
   v.cp = rating::evaluate(model_cp, xp_array);

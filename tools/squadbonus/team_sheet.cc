@@ -46,7 +46,6 @@ void calc_stats(engine::Name& r) {
   r.sum8 = s[0] * kOneThird + r.sum7;
   // 智 + 敏 + 2 (攻 - 防 + 速 + 魔 - 抗)
   r.taunt = s[7] + s[4] + 2 * (s[1] - s[2] + s[3] + s[5] - s[6]);
-  r.skill_sum = 0;
 
   // Slot levels.  With kFindDoubled the slot to double is the last one that
   // gets a level and holds a low id (0..24); it stays in r.last for later
@@ -74,12 +73,16 @@ void calc_stats(engine::Name& r) {
     r.levels[15] = static_cast<std::uint8_t>(r.levels[15] + std::min({r.list[62], r.list[63], r.levels[15]}));
   }
 
+  // The levels are small whole numbers, so their sum is exact in integers
+  // and the same as adding them one by one in double.
+  int skill_sum = 0;
   for (int slot = 0; slot < engine::kSlots; ++slot) {
     const int id = r.skill_order[slot];
     if (id > engine::kLastSkillId) continue;
     r.stats[8 + id] = r.levels[slot];
-    r.skill_sum += r.levels[slot];
+    skill_sum += r.levels[slot];
   }
+  r.skill_sum = skill_sum;
 }
 
 void output(const engine::Name& x, const engine::Name& y, platform::TextWriter& out) {
