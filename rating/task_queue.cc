@@ -1,0 +1,70 @@
+#include "rating/task_queue.h"
+
+#include <system_error>
+#include <utility>
+
+namespace rating {
+
+void queue_init(QData& q) {
+  q.head = 0;
+  q.tail = 0;
+  q.closed = 0;
+}
+
+// Every wait sits in a loop that tests its condition again after waking, so
+// spurious wake-ups and the broadcasts of queue_close are harmless.
+int queue_add(QData& q, TaskData task) {
+  std::unique_lock<std::mutex> lock(q.mutex_lock);
+  while (q.tail - q.head > kQueueSlots - 1) {
+    if (q.closed) return -1;
+    q.ADD.wait(lock);
+  }
+  if (q.closed) return -1;
+  q.buf[q.tail % kQueueSlots] = task;
+  ++q.tail;
+  q.GET.notify_one();
+  return 0;
+}
+
+int queue_get(QData& q, TaskData* task) {
+  std::unique_lock<std::mutex> lock(q.mutex_lock);
+  while (q.head >= q.tail) {
+    if (q.closed) return -1;
+    q.GET.wait(lock);
+  }
+  *task = q.buf[q.head % kQueueSlots];
+  ++q.head;
+  q.ADD.notify_one();
+  return 0;
+}
+
+void queue_close(QData& q) {
+  std::lock_guard<std::mutex> lock(q.mutex_lock);
+  q.closed = 1;
+  q.GET.notify_all();
+  q.ADD.notify_all();
+}
+
+void producer(QData& q, std::int32_t tot_1, std::FILE* log) {
+  std::int32_t counter = -1;
+  // i in 64 bits: stepping past the last task must not overflow.
+  for (std::int64_t i = 0; i < tot_1; i += kTaskEntries) {
+    ++counter;
+    if (queue_add(q, TaskData{counter, static_cast<std::int32_t>(i)}) != 0) {
+      std::fprintf(log, "task%d failed to create!\n!\n!\n!\n!\n", counter);
+    }
+  }
+  queue_close(q);
+}
+
+bool start_thread(std::thread* thread, std::function<void()> body, std::string* err) {
+  try {
+    *thread = std::thread(std::move(body));
+    return true;
+  } catch (const std::system_error& e) {
+    *err = e.what();
+    return false;
+  }
+}
+
+}  // namespace rating

@@ -1,0 +1,6 @@
+# The task queue, the worker threads and the single-raise search of the
+# threaded rater: tests and benchmark.
+if(BUILD_TESTING)
+  # Real threads: the ThreadSanitizer preset runs everything labelled threads.
+  nb_test(task_queue_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/task_queue_test.cc LIBS rating LABELS threads)
+endif()
