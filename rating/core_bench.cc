@@ -64,6 +64,30 @@ void BM_Rating(benchmark::State& state) {
 }
 BENCHMARK(BM_Rating);
 
+void BM_WelbyPoly(benchmark::State& state) {
+  auto names = fighters(256);
+  double terms[rating::kTerms];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    rating::welby_Poly(terms, names[i++ & 255].xp_x);
+    benchmark::DoNotOptimize(terms);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_WelbyPoly);
+
+void BM_Evaluate(benchmark::State& state) {
+  auto names = fighters(1);
+  const rating::ModelTable table = testing_support::fixture_table(rating::ModelTag::fp);
+  double terms[rating::kTerms];
+  rating::welby_Poly(terms, names[0].xp_x);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(terms);
+    benchmark::DoNotOptimize(rating::evaluate(table, terms));
+  }
+}
+BENCHMARK(BM_Evaluate);
+
 void BM_CalcXpSx(benchmark::State& state) {
   auto names = fighters(256);
   const rating::ModelTable table = testing_support::fixture_table(rating::ModelTag::fp);
