@@ -81,6 +81,7 @@ void prepare_pair(const PairList& list, std::size_t i, engine::Name& a, engine::
 
 // What the reading phase works with: the decoder (which reuses the team key
 // schedule of the previous entry), the current entry and its decoded record.
+// A program keeps one; it is large (three 256-byte texts, a whole record).
 struct ReadingState {
   engine::Decoder decoder;
   engine::EntryText entry;
@@ -92,7 +93,8 @@ struct ReadOutcome {
   long last_line;             // line of the last stored entry; 0 when none was stored
 };
 
-// The reading phase.  `reader` must separate entries at line feeds and "+".
+// The reading phase.  `reader` is the pair programs' token reader
+// (read_token): an EntryReader that separates entries at line feeds and "+".
 // Every entry is split, decoded into state.name (value list and skill order),
 // and handed to `alone(state)`, which may complete the record (the shadow
 // numbers) and returns the entry's doubled slot when it stands alone; the
