@@ -36,9 +36,9 @@ TEST(ShadowNumbers, DocumentedCasesBitExact) {
   EXPECT_EQ(123.199997f, 123.2f);
 }
 
-// The order of the single operations matters: over all HP values with zero
-// medians some differ from one rounding of the exact double sum, and every
-// one equals the documented sequence spelled out here.
+// The order of the single operations matters: over every HP value, the
+// result is the documented sequence of single operations spelled out here,
+// and for some HP values that differs from one rounding of the exact sum.
 TEST(ShadowNumbers, TotalFollowsTheSingleOrder) {
   const std::int32_t r[7] = {5, 17, 33, 2, 61, 40, 19};
   int differs = 0;

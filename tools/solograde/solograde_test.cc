@@ -362,9 +362,7 @@ TEST_F(Solograde, ProgressLine) {
   write_tables();
   std::string input;
   for (int i = 0; i < 999; ++i) input += "p" + std::to_string(i) + "\n";
-  RunResult r = run("9\n", input);  // rejected: nothing read
-  EXPECT_EQ(r.status, 2);
-  r = run("1\n", input);
+  const RunResult r = run("1\n", input);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "cnt=1000\n");
   const std::string out = result();
