@@ -109,8 +109,11 @@ std::string format(const char* fmt, ...) {
 
 // The lines of one pair under `choice`, step by step: every rating through
 // score() with its own expansion, the feature forms rebuilt in the described
-// order.
-std::string expected_pair(int choice, const std::string& first, const std::string& second) {
+// order.  With `search_again` the mixed copies search their doubled slot
+// afresh instead of keeping the one of their entry alone (which the program
+// must not do).
+std::string expected_pair(int choice, const std::string& first, const std::string& second,
+                          bool search_again = false) {
   static Name a2, b2;
   static double xp_array[rating::kTerms];
   const Entry a = read_entry(first), b = read_entry(second);
@@ -119,6 +122,7 @@ std::string expected_pair(int choice, const std::string& first, const std::strin
   rating::team_mix(a.n, b.n, a2, b2);
   a2.last = static_cast<std::uint8_t>(a.last);
   b2.last = static_cast<std::uint8_t>(b.last);
+  if (search_again) a2.last = b2.last = rating::kFindDoubled;
   rating::get_43(a2);
   rating::get_43(b2);
   const rating::ModelSet& m = fixture_set();
@@ -213,6 +217,15 @@ std::vector<std::string> fields(const std::string& line) {
     p = q + 1;
   }
   return f;
+}
+
+TEST(Pairgrade, MixedCopyKeepsTheDoubledSlotOfItsEntryAlone) {
+  // 1326@t alone doubles no slot; mixed with 2@t, a fresh search would double
+  // slot 0.  Its copy keeps doubling none.
+  Outcome o = run("1", "1326@t+2@t\n");
+  EXPECT_EQ(o.run.status, 0);
+  EXPECT_EQ(o.result, crlf(expected_pair(1, "1326@t", "2@t")));
+  EXPECT_NE(o.result, crlf(expected_pair(1, "1326@t", "2@t", /*search_again=*/true)));
 }
 
 TEST(Pairgrade, PairInTheOtherOrderExchangesFcAndCf) {
