@@ -3,4 +3,5 @@
 if(BUILD_TESTING)
   # Real threads: the ThreadSanitizer preset runs everything labelled threads.
   nb_test(task_queue_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/task_queue_test.cc LIBS rating LABELS threads)
+  nb_test(raise_search_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/raise_search_test.cc LIBS rating testing_support)
 endif()

@@ -1,0 +1,179 @@
+// The single-raise search of the threaded rater: for one stored entry, the
+// best rating it reaches when one value of its list, at one of the positions
+// 7..127 that team mixing can raise, is set to 63.
+//
+// A rating is a quadratic polynomial in the 44 features, so its value after a
+// change d of the features is exactly
+//
+//   xp + sum_k d_k sx[k] + sum_{m <= k} d_m d_k W[pos2[k][m]],
+//
+// with xp and sx the value and gradient at the stored features (computed
+// once per entry while reading).  A raise changes a handful of features, so
+// each position costs one feature build and a few lookups instead of a full
+// evaluation of 1034 terms.  The working copy is made once per entry; after
+// each position the raise and the sort of list[0..9] that the feature build
+// did are undone by restoring eleven bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/name.h"
+#include "platform/text_stream.h"
+#include "rating/features.h"
+#include "rating/model.h"
+#include "rating/poly.h"
+
+namespace rating {
+
+inline constexpr int kRaiseFirst = 7;    // team mixing never raises positions 0..6
+inline constexpr int kRaiseLast = engine::kListSize - 1;
+inline constexpr int kRaisePositions = kRaiseLast - kRaiseFirst + 1;  // 121
+inline constexpr std::uint8_t kRaisedValue = 63;                      // the largest list value
+inline constexpr int kHeadSorted = 10;   // get_43 sorts list[0..9] of the record it works on
+
+// Features the skill filters of choices 4 and 6 look at (8 + skill id).
+inline constexpr int kCharmFeature = 8 + 11;    // 魅惑
+inline constexpr int kReviveFeature = 8 + 16;   // 苏生
+inline constexpr int kCloneFeature = 8 + 23;    // 分身
+inline constexpr int kIllusionFeature = 8 + 24; // 幻术
+inline constexpr int kReraiseFeature = 8 + 28;  // 护符
+
+// What the search keeps of a decoded entry: the fields the feature build
+// reads, the entry's stored features and where its text is.  A compact record
+// instead of the whole Name (512 bytes against about 2,300): millions of
+// entries are held at once.
+struct StoredName {
+  std::uint8_t list[engine::kListSize];      // all 128 values in scan order (0..9 not sorted)
+  std::uint8_t skill_order[engine::kSlots];  // the feature build reads slots 0..15 only
+  float shadow_power;
+  std::uint64_t text_at;                     // offset of the NUL-terminated text in RaiseInput::texts
+  double xp_x[kFeatures];                    // features of the entry alone
+};
+
+// The stored entries and the selected table: element o of each list belongs
+// to entry o.  Filled by one thread; once filled it is only read, and any
+// number of threads may search it at once.
+struct RaiseInput {
+  const ModelTable* model = nullptr;  // the selected table
+  const PolyIndex* index = nullptr;   // pos and pos2
+  int tptp = 0;                       // menu choice 1..7; 4 and 6 switch a skill filter on
+  std::vector<StoredName> name_list;
+  std::vector<std::int32_t> last_list;  // doubled slot of the entry alone, 0..15, or 255
+  std::vector<Name_sx> name_sx_list;    // value and gradient at the stored features
+  std::string texts;                    // the entries as read, each followed by a NUL
+
+  std::int32_t size() const { return static_cast<std::int32_t>(name_list.size()); }
+  const char* text(std::int32_t o) const { return texts.data() + name_list[static_cast<std::size_t>(o)].text_at; }
+};
+
+// Stores a decoded entry: `name` as the decoding leaves it (list in scan
+// order, skill_order shuffled, shadow_power set) and `text`, the entry as
+// read.  Its doubled slot and features come from a copy whose `last` is 254
+// (written into `scratch`, which the function overwrites), its value and
+// gradient from the selected table.
+// REQUIRES: in.model and in.index are set.
+void store_entry(RaiseInput& in, const engine::Name& name, const char* text, engine::Name& scratch);
+
+// Whether a raise counts, for menu choice `tptp`, given the raised fighter's
+// features x.  Choice 4 wants 分身 above 10 and either 分身 at 40 or more or
+// (苏生 + 护符) + (分身 + 魅惑) at 50 or more; choice 6 wants 分身 + 幻术 at 50
+// or more; every other choice takes every raise.
+bool raise_accepted(int tptp, const double* x);
+
+// Room for a result line: two "%.0f" numbers of up to 310 characters each, the
+// text of up to 100 bytes, two spaces, the line feed and the NUL.
+inline constexpr int kResultLineRoom = 1024;
+
+// Formats "%.0f %.0f %s\n" of the current rating, the best one and the entry
+// into buf (kResultLineRoom bytes).  Returns the length.
+int format_result_line(double xp, double best, const char* text, char* buf);
+
+// One consumer's working storage: the working copy, the changed-feature list
+// and the line being formatted.  Not thread-safe; each thread owns one.  The
+// input must outlive it and stay unchanged.
+class RaiseSearch {
+ public:
+  explicit RaiseSearch(const RaiseInput& in);
+  RaiseSearch(const RaiseSearch&) = delete;
+  RaiseSearch& operator=(const RaiseSearch&) = delete;
+
+  // The best rating of entry o over the accepted positions; 0.0 when no
+  // position is accepted or none reaches above 0.
+  double best(std::int32_t o);
+
+  // best(), calling visit(j, accepted, candidate, copy) at every position j
+  // with the raised copy after its feature build (candidate is only
+  // meaningful when accepted).
+  template <typename Visit>
+  double search(std::int32_t o, Visit&& visit);
+
+  // Searches entry o and writes its result line to `out`, whole, while
+  // holding Mutex_Lock (the lock every writer of `out` takes).
+  void run(std::int32_t o, platform::TextWriter& out, std::mutex& Mutex_Lock);
+
+ private:
+  const RaiseInput& in_;
+  engine::Name copy_;
+  std::vector<int> changed_;  // features the current raise changed, ascending
+  double d_[kFeatures];       // their changes, by feature
+  char line_[kResultLineRoom];
+};
+
+template <typename Visit>
+double RaiseSearch::search(std::int32_t o, Visit&& visit) {
+  const std::size_t at = static_cast<std::size_t>(o);
+  const StoredName& stored = in_.name_list[at];
+  const Name_sx& value = in_.name_sx_list[at];
+  const std::uint8_t kept = static_cast<std::uint8_t>(in_.last_list[at]);
+  const double* w = in_.model->c;
+
+  // The copy holds what the feature build reads; the rest of it never matters.
+  copy_.shadow_power = stored.shadow_power;
+  std::memcpy(copy_.list, stored.list, sizeof copy_.list);
+  std::memcpy(copy_.skill_order, stored.skill_order, sizeof stored.skill_order);
+
+  double best = 0.0;
+  for (int j = kRaiseFirst; j <= kRaiseLast; ++j) {
+    copy_.last = kept;  // the kept slot is doubled; no new slot is searched
+    copy_.list[j] = kRaisedValue;
+    get_43(copy_);
+
+    const double* x = copy_.xp_x;
+    changed_.clear();
+    for (int k = 0; k < kFeatures; ++k) {
+      if (x[k] != stored.xp_x[k]) {
+        changed_.push_back(k);
+        d_[k] = x[k] - stored.xp_x[k];
+      }
+    }
+
+    const bool accepted = raise_accepted(in_.tptp, x);
+    double candidate = value.xp;
+    if (accepted) {
+      const int n = static_cast<int>(changed_.size());
+      for (int a = 0; a < n; ++a) {
+        const int k = changed_[static_cast<std::size_t>(a)];
+        const double dk = d_[k];
+        const int* row = in_.index->pos2[k];
+        candidate += dk * value.sx[k];
+        for (int b = 0; b <= a; ++b) {
+          const int m = changed_[static_cast<std::size_t>(b)];
+          candidate += d_[m] * dk * w[row[m]];
+        }
+      }
+      if (candidate > best) best = candidate;
+    }
+    visit(j, accepted, candidate, static_cast<const engine::Name&>(copy_));
+
+    // Undo the raise, then the sort of list[0..9].
+    copy_.list[j] = stored.list[j];
+    std::memcpy(copy_.list, stored.list, kHeadSorted);
+  }
+  return best;
+}
+
+}  // namespace rating

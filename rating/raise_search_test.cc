@@ -1,0 +1,292 @@
+#include "rating/raise_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/entry.h"
+#include "engine/skills.h"
+#include "rating/shadow.h"
+#include "testing/fixture_models.h"
+#include "testing/run_tool.h"
+
+namespace rating {
+namespace {
+
+using engine::Name;
+
+// The table of each menu choice.
+constexpr ModelTag kChoiceTag[8] = {ModelTag::xp, ModelTag::cp,   ModelTag::fp, ModelTag::dp,
+                                    ModelTag::fs, ModelTag::fspj, ModelTag::hs, ModelTag::hspj};
+
+// Stored entries under one table, decoded as the threaded rater decodes them.
+class Entries {
+ public:
+  Entries(int tptp, const ModelTable& table) : table_(std::make_unique<ModelTable>(table)) {
+    init_poly(index_);
+    in.model = table_.get();
+    in.index = &index_;
+    in.tptp = tptp;
+  }
+  Entries(int tptp, ModelTag tag) : Entries(tptp, testing_support::fixture_table(tag)) {}
+
+  void add(const std::string& entry) {
+    char all[engine::kTextBuffer] = {}, name_text[engine::kTextBuffer], team[engine::kTextBuffer];
+    entry.copy(all, engine::kEntryMax);
+    engine::split_entry(all, name_text, team);
+    auto name = std::make_unique<Name>();
+    auto work = std::make_unique<Name>();
+    decoder_.decode(*name, team, name_text, nullptr);
+    name->shadow_power = calc_shadow(*name, name_text, *work).shadow_power;
+    store_entry(in, *name, all, *work);
+  }
+
+  double full_rating(const double* x) const {
+    std::vector<double> terms(kTerms);
+    welby_Poly(terms.data(), x);
+    return evaluate(*table_, terms.data());
+  }
+
+  RaiseInput in;
+
+ private:
+  std::unique_ptr<ModelTable> table_;
+  PolyIndex index_;
+  engine::Decoder decoder_;
+};
+
+// Entries of many shapes: with and without team, shared and own teams.
+std::vector<std::string> fighters(int count) {
+  std::vector<std::string> v;
+  for (int i = 0; i < count; ++i) {
+    switch (i % 3) {
+      case 0: v.push_back("fighter" + std::to_string(i)); break;
+      case 1: v.push_back("f" + std::to_string(i * 7919) + "@shared"); break;
+      default: v.push_back("n" + std::to_string(i) + "@t" + std::to_string(i)); break;
+    }
+  }
+  return v;
+}
+
+constexpr int kFighters = 400;
+
+TEST(RaiseSearch, CandidatesEqualFullEvaluationForEveryChoice) {
+  const std::vector<std::string> names = fighters(kFighters);
+  for (int tptp = 1; tptp <= 7; ++tptp) {
+    Entries e(tptp, kChoiceTag[tptp]);
+    for (const std::string& n : names) e.add(n);
+    RaiseSearch search(e.in);
+    int accepted_count = 0;
+    for (std::int32_t o = 0; o < e.in.size(); ++o) {
+      double best_seen = 0.0;
+      const double best = search.search(o, [&](int j, bool accepted, double candidate, const Name& copy) {
+        ASSERT_EQ(accepted, raise_accepted(tptp, copy.xp_x)) << names[o] << " j=" << j;
+        if (!accepted) return;
+        ++accepted_count;
+        const double full = e.full_rating(copy.xp_x);
+        ASSERT_NEAR(candidate, full, 1e-9 * std::max(1.0, std::fabs(full)))
+            << "choice " << tptp << ", " << names[o] << ", position " << j;
+        best_seen = std::max(best_seen, candidate);
+      });
+      ASSERT_EQ(best, best_seen) << "choice " << tptp << ", " << names[o];
+      ASSERT_EQ(search.best(o), best) << "a second search of the same entry differs";
+    }
+    // The filters of 4 and 6 must have let some raises through, or this test
+    // would not look at them.
+    EXPECT_GT(accepted_count, 0) << "choice " << tptp;
+  }
+}
+
+TEST(RaiseSearch, StoredFeaturesAreThoseOfTheFighterAlone) {
+  Entries e(1, ModelTag::cp);
+  for (const std::string& n : fighters(50)) e.add(n);
+  for (std::int32_t o = 0; o < e.in.size(); ++o) {
+    EXPECT_NEAR(e.in.name_sx_list[o].xp, e.full_rating(e.in.name_list[o].xp_x),
+                1e-9 * std::fabs(e.in.name_sx_list[o].xp));
+    EXPECT_EQ(std::string(e.in.text(o)), fighters(50)[o]);
+  }
+}
+
+// Which features a raise at each position may change, by the feature rules.
+bool may_change(int j, int k) {
+  if (j <= 9) return k == 0;                           // HP through the sorted head
+  if (j <= 30) return k == 1 + (j - 10) / 3;           // one attribute, three values each
+  if (j <= 59) return false;                           // feeds nothing
+  return k >= 8;                                       // slot bonus and levels: skills and the shadow term
+}
+
+TEST(RaiseSearch, PositionRules) {
+  const std::vector<std::string> names = fighters(kFighters);
+  Entries e(1, ModelTag::cp);
+  for (const std::string& n : names) e.add(n);
+  RaiseSearch search(e.in);
+  int doubling_would_move = 0;
+  for (std::int32_t o = 0; o < e.in.size(); ++o) {
+    const StoredName& s = e.in.name_list[o];
+    const int kept = e.in.last_list[o];
+    std::uint8_t head[10];
+    std::copy(s.list, s.list + 10, head);
+    std::sort(head, head + 10);
+    const double xp = e.in.name_sx_list[o].xp;
+    search.search(o, [&](int j, bool, double candidate, const Name& copy) {
+      const std::string where = names[o] + " position " + std::to_string(j);
+      for (int k = 0; k < kFeatures; ++k) {
+        if (!may_change(j, k)) {
+          ASSERT_EQ(copy.xp_x[k], s.xp_x[k]) << where << " feature " << k;
+        }
+      }
+      if (j <= 9) {
+        // HP rises by the third largest of the ten minus the larger of the
+        // raised value and the fourth smallest, when that is positive.
+        const int rise = std::max(0, head[7] - std::max<int>(s.list[j], head[3]));
+        ASSERT_EQ(copy.xp_x[0] - s.xp_x[0], rise) << where;
+      }
+      if ((j >= 31 && j <= 59) || s.list[j] == kRaisedValue) {
+        ASSERT_EQ(candidate, xp) << where << ": no feature changes";
+        for (int k = 0; k < kFeatures; ++k) ASSERT_EQ(copy.xp_x[k], s.xp_x[k]) << where;
+      }
+      // The kept doubled slot never moves, even where a fresh search on the
+      // raised fighter would pick another slot.
+      ASSERT_EQ(copy.last, kept) << where;
+      Name fresh{};
+      std::copy(copy.list, copy.list + engine::kListSize, fresh.list);
+      std::copy(copy.skill_order, copy.skill_order + engine::kSkillIds, fresh.skill_order);
+      fresh.shadow_power = copy.shadow_power;
+      fresh.last = kFindDoubled;
+      get_43(fresh);
+      if (fresh.last != kept) {
+        ++doubling_would_move;
+        if (kept < engine::kSlots) {
+          ASSERT_EQ(copy.levels[kept] % 2, 0) << where;
+        }
+      }
+    });
+  }
+  EXPECT_GT(doubling_would_move, 0) << "no raise gave a later low-id slot a level";
+}
+
+TEST(RaiseSearch, SkillFiltersAtTheirBoundaries) {
+  struct Case {
+    int tptp;
+    double clone, revive, reraise, charm, illusion;
+    bool accepted;
+  } cases[] = {
+      {4, 10.0, 40.0, 40.0, 40.0, 0.0, false},          // 分身 exactly 10 rejects whatever else
+      {4, 40.0, 0.0, 0.0, 0.0, 0.0, true},              // 分身 exactly 40 accepts alone
+      {4, 39.5, 0.0, 0.0, 0.0, 0.0, false},
+      {4, 20.0, 10.0, 10.0, 10.0, 0.0, true},           // a sum of exactly 50
+      {4, 20.0, 10.0, 10.0, 9.75, 0.0, false},          // 49.75
+      {4, 10.5, 39.5, 0.0, 0.0, 0.0, true},             // just above 10, sum 50
+      {4, 0.0, 0.0, 0.0, 0.0, 60.0, false},             // 幻术 does not count for 4
+      {6, 25.0, 0.0, 0.0, 0.0, 25.0, true},             // 分身 + 幻术 exactly 50
+      {6, 0.0, 0.0, 0.0, 0.0, 50.0, true},
+      {6, 24.75, 0.0, 0.0, 0.0, 25.0, false},
+      {6, 0.0, 50.0, 50.0, 50.0, 0.0, false},           // the others do not count for 6
+      {1, 0.0, 0.0, 0.0, 0.0, 0.0, true},
+      {2, 0.0, 0.0, 0.0, 0.0, 0.0, true},
+      {3, 0.0, 0.0, 0.0, 0.0, 0.0, true},
+      {5, 0.0, 0.0, 0.0, 0.0, 0.0, true},
+      {7, 0.0, 0.0, 0.0, 0.0, 0.0, true},
+  };
+  for (const Case& c : cases) {
+    double x[kFeatures] = {};
+    x[kCloneFeature] = c.clone;
+    x[kReviveFeature] = c.revive;
+    x[kReraiseFeature] = c.reraise;
+    x[kCharmFeature] = c.charm;
+    x[kIllusionFeature] = c.illusion;
+    EXPECT_EQ(raise_accepted(c.tptp, x), c.accepted)
+        << "choice " << c.tptp << ": 分身 " << c.clone << ", 苏生 " << c.revive << ", 护符 " << c.reraise
+        << ", 魅惑 " << c.charm << ", 幻术 " << c.illusion;
+  }
+  EXPECT_EQ(kCloneFeature, 8 + engine::kClone);
+  EXPECT_EQ(kIllusionFeature, 8 + engine::kShadow);
+  EXPECT_EQ(kReviveFeature, 8 + engine::kRevive);
+  EXPECT_EQ(kReraiseFeature, 8 + engine::kReraise);
+  EXPECT_EQ(kCharmFeature, 8 + engine::kCharm);
+}
+
+TEST(RaiseSearch, BestIsZeroWhenNoPositionCounts) {
+  // Choice 6: fighters whose 分身 + 幻术 stays below 50 at every position.
+  const std::vector<std::string> names = fighters(kFighters);
+  Entries e(6, ModelTag::hs);
+  for (const std::string& n : names) e.add(n);
+  RaiseSearch search(e.in);
+  int never_accepted = 0;
+  for (std::int32_t o = 0; o < e.in.size(); ++o) {
+    bool any = false;
+    const double best = search.search(o, [&](int, bool accepted, double, const Name&) { any = any || accepted; });
+    if (any) continue;
+    ++never_accepted;
+    ASSERT_EQ(best, 0.0) << names[o] << " rated " << e.in.name_sx_list[o].xp;
+  }
+  EXPECT_GT(never_accepted, 0);
+
+  // Every candidate below 0: a table whose intercept drags every rating down.
+  ModelTable low = testing_support::fixture_table(ModelTag::cp);
+  low.c[0] -= 1e6;
+  Entries negative(1, low);
+  for (int i = 0; i < 20; ++i) negative.add(names[static_cast<std::size_t>(i)]);
+  RaiseSearch search_negative(negative.in);
+  for (std::int32_t o = 0; o < negative.in.size(); ++o) {
+    ASSERT_LT(negative.in.name_sx_list[o].xp, 0.0);
+    EXPECT_EQ(search_negative.best(o), 0.0) << names[o];
+  }
+}
+
+TEST(RaiseSearch, BestIsAtLeastTheCurrentRatingWithoutFilter) {
+  Entries e(1, ModelTag::cp);
+  for (const std::string& n : fighters(100)) e.add(n);
+  RaiseSearch search(e.in);
+  for (std::int32_t o = 0; o < e.in.size(); ++o) {
+    EXPECT_GE(search.best(o), e.in.name_sx_list[o].xp) << "positions 31..59 give the current rating";
+  }
+}
+
+TEST(RaiseSearch, ResultLine) {
+  struct Case {
+    double xp, best;
+    std::string text, line;
+  } cases[] = {
+      {-0.4, 0.0, "abc", "-0 0 abc\n"},                  // the sign of a small negative rating stays
+      {1234.5, 1235.5, "abc@def", "1234 1236 abc@def\n"},  // halves to even, as the formatted print does
+      {-5123.7, 0.0, "a+b@c@d", "-5124 0 a+b@c@d\n"},
+      {7.0, 9.49, std::string(100, 'z'), "7 9 " + std::string(100, 'z') + "\n"},
+  };
+  for (const Case& c : cases) {
+    char buf[kResultLineRoom];
+    const int n = format_result_line(c.xp, c.best, c.text.c_str(), buf);
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), c.line) << c.text;
+  }
+}
+
+TEST(RaiseSearch, RunWritesTheWholeLineInTextMode) {
+  Entries e(1, ModelTag::cp);
+  e.add("abc");
+  e.add("abc@def");
+  RaiseSearch search(e.in);
+  testing_support::TempDir dir;
+  const std::string path = dir.path() + "/out.txt";
+  platform::TextWriter out;
+  std::string err;
+  ASSERT_TRUE(out.open(path.c_str(), &err)) << err;
+  std::mutex lock;
+  search.run(1, out, lock);
+  search.run(0, out, lock);
+  ASSERT_TRUE(out.close(&err)) << err;
+  std::string want;
+  for (std::int32_t o : {1, 0}) {
+    char buf[kResultLineRoom];
+    const int n = format_result_line(e.in.name_sx_list[o].xp, search.best(o), e.in.text(o), buf);
+    want.append(buf, static_cast<std::size_t>(n) - 1);
+    want += "\r\n";
+  }
+  EXPECT_EQ(dir.read("out.txt"), want);
+}
+
+}  // namespace
+}  // namespace rating
