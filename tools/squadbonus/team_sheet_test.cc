@@ -18,14 +18,14 @@ using engine::Name;
 // A fighter put together value by value: list[3..6] give HP, three equal
 // values per attribute give the attributes, four equal values per slot give
 // a slot level (the minimum less 10), and the skill order puts `slots` first.
-struct Spec {
+struct Recipe {
   int hp_values[4];                               // list[3..6] once sorted
   int attrs[7];                                   // 攻 防 速 敏 魔 抗 智 (36..99)
   std::vector<std::pair<int, int>> slots;         // (skill id, base level) of slots 0, 1, ...
   int bonus[4] = {0, 0, 0, 0};                    // list[60..63]
 };
 
-Name make(const Spec& s, std::uint8_t last) {
+Name make(const Recipe& s, std::uint8_t last) {
   Name n{};
   // Sorted, the first ten values are 0, 0, 0, the four HP values, 63, 63, 63.
   for (int k = 7; k < 10; ++k) n.list[k] = 63;
@@ -67,7 +67,7 @@ std::string sheet(const Name& x, Name y, const char* text = "abc@def") {
   return testing_support::slurp(path).value_or("<none>");
 }
 
-const Spec kPlain = {{20, 20, 20, 20}, {50, 60, 70, 40, 55, 45, 65}, {{25, 5}, {30, 12}}};
+const Recipe kPlain = {{20, 20, 20, 20}, {50, 60, 70, 40, 55, 45, 65}, {{25, 5}, {30, 12}}};
 
 TEST(CalcStats, TotalsFromValues) {
   Name n = make(kPlain, 255);
@@ -103,7 +103,7 @@ TEST(CalcStats, WorkedExampleAbc) {
 TEST(CalcStats, DoubledSlotProtocol) {
   struct Case {
     const char* what;
-    Spec spec;
+    Recipe recipe;
     std::uint8_t last_in;
     int last_out;
     std::vector<int> levels;  // slots 0..
@@ -129,7 +129,7 @@ TEST(CalcStats, DoubledSlotProtocol) {
        {{0, 0, 0, 0}, {36, 36, 36, 36, 36, 36, 36}, {{0, 0}, {1, 5}}}, 0, 0, {0, 5}},
   };
   for (const Case& c : cases) {
-    Name n = make(c.spec, c.last_in);
+    Name n = make(c.recipe, c.last_in);
     EXPECT_EQ(n.last, c.last_out) << c.what;
     for (std::size_t s = 0; s < c.levels.size(); ++s) EXPECT_EQ(n.levels[s], c.levels[s]) << c.what << ", slot " << s;
     // A second run with the slot as the first left it gives the same record.
@@ -140,7 +140,7 @@ TEST(CalcStats, DoubledSlotProtocol) {
 }
 
 TEST(CalcStats, SortsTheFirstTenValuesForHp) {
-  Spec s = kPlain;
+  Recipe s = kPlain;
   Name n = make(s, 255);
   // Unsorted first ten values: HP takes list[3..6] of the sorted ten.
   const std::uint8_t raw[10] = {63, 0, 62, 1, 61, 2, 60, 3, 59, 4};
@@ -162,8 +162,8 @@ TEST(Output, UnchangedFighter) {
 }
 
 TEST(Output, RaisedTotalsAndSkillFromNothing) {
-  Spec alone = kPlain;
-  Spec mixed = kPlain;
+  Recipe alone = kPlain;
+  Recipe mixed = kPlain;
   mixed.hp_values[0] = 23;                         // HP +3
   mixed.attrs[0] = 52;                             // 攻 +2
   mixed.slots = {{25, 5}, {30, 14}, {33, 4}};      // 反击 +2, 垂死 from 0
@@ -178,8 +178,8 @@ TEST(Output, RaisedTotalsAndSkillFromNothing) {
 }
 
 TEST(Output, LoweredTauntAndHiddenZeroLevel) {
-  Spec alone = kPlain;
-  Spec mixed = kPlain;
+  Recipe alone = kPlain;
+  Recipe mixed = kPlain;
   mixed.attrs[1] = 63;          // 防 +3: 嘲讽值 -6, 七围 +3
   mixed.slots = {{25, 0}, {30, 12}};  // 防御 at level 0 in the mixed copy is not listed
   Name y = make(alone, 255), x = make(mixed, 255);
@@ -192,13 +192,13 @@ TEST(Output, LoweredTauntAndHiddenZeroLevel) {
 
 TEST(Output, DecimalsAndNegativeTaunt) {
   // HP 200 and seven attributes summing to 400: 八围 466.67.  No skills.
-  Spec s = {{11, 11, 12, 12}, {57, 57, 57, 57, 57, 57, 58}, {}};
+  Recipe s = {{11, 11, 12, 12}, {57, 57, 57, 57, 57, 57, 58}, {}};
   Name n = make(s, 254);
   EXPECT_EQ(sheet(n, n, "x"),
             crlf("x:\n"
                  "七围 400 八围 466.67 嘲讽值 229 技能总和 0\n"
                  "HP 200 攻 57 防 57 速 57 敏 57 魔 57 抗 57 智 58 \n"));
-  Spec low = {{0, 0, 0, 0}, {36, 99, 36, 36, 36, 99, 36}, {}};
+  Recipe low = {{0, 0, 0, 0}, {36, 99, 36, 36, 36, 99, 36}, {}};
   Name m = make(low, 254);
   EXPECT_EQ(sheet(m, m, "x"),
             crlf("x:\n"
