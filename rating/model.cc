@@ -9,6 +9,9 @@
 #ifndef NB_MODEL_DIR
 #define NB_MODEL_DIR "models"
 #endif
+#ifndef NB_INSTALL_MODEL_DIR
+#define NB_INSTALL_MODEL_DIR NB_MODEL_DIR
+#endif
 
 namespace rating {
 
@@ -137,7 +140,11 @@ bool check_table(ModelTag tag, const std::string& path, const ModelTable& t, std
 
 const ModelInfo& model_info(ModelTag tag) { return kModelInfo[static_cast<int>(tag)]; }
 
-std::vector<std::string> model_search_dirs() { return {"models", NB_MODEL_DIR}; }
+std::vector<std::string> model_search_dirs() {
+  std::vector<std::string> dirs = {"models", NB_MODEL_DIR};
+  if (dirs.back() != NB_INSTALL_MODEL_DIR) dirs.push_back(NB_INSTALL_MODEL_DIR);
+  return dirs;
+}
 
 bool load_model(ModelTag tag, ModelTable* table, std::string* err) {
   const std::string name = file_name(tag);

@@ -36,7 +36,8 @@ struct ModelSet {
 };
 
 // Folders searched for "model_<tag>.txt", in order: "models" in the working
-// directory, then the folder the build was configured with.
+// directory, the folder the build was configured with, then the installed
+// data folder.
 std::vector<std::string> model_search_dirs();
 
 // Reads and checks the table of `tag`.  On failure returns false and sets

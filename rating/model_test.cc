@@ -67,7 +67,7 @@ TEST(ModelInfo, TagsAndDocumentedValues) {
   for (int k = 0; k < kModelCount; ++k) EXPECT_STREQ(model_info(static_cast<ModelTag>(k)).tag, tags[k]);
   EXPECT_EQ(model_info(ModelTag::fp).intercept, 27937.31993836646);
   EXPECT_EQ(model_info(ModelTag::hspj).telling[4], 0.006390313);
-  EXPECT_EQ(model_search_dirs().size(), 2u);
+  ASSERT_GE(model_search_dirs().size(), 2u);
   EXPECT_EQ(model_search_dirs()[0], "models");
 }
 
@@ -161,14 +161,18 @@ TEST(LoadModel, NamesTheTableASwappedFileHolds) {
 }
 
 TEST(LoadModel, NotFoundListsEveryPathTried) {
-  const std::string configured = model_search_dirs()[1] + "/model_hs.txt";
-  if (std::filesystem::exists(configured)) GTEST_SKIP() << configured << " exists";
+  std::string tried;
+  for (const std::string& folder : model_search_dirs()) {
+    const std::string path = folder + "/model_hs.txt";
+    if (std::filesystem::exists(path)) GTEST_SKIP() << path << " exists";
+    tried += (tried.empty() ? "" : ", ") + path;
+  }
   TempDir dir;
   InDir in(dir);
   ModelTable t;
   std::string err;
   EXPECT_FALSE(load_model(ModelTag::hs, &t, &err));
-  EXPECT_EQ(err, "model_hs.txt not found; tried models/model_hs.txt, " + configured);
+  EXPECT_EQ(err, "model_hs.txt not found; tried " + tried);
 }
 
 TEST(LoadModel, UnreadableFile) {
