@@ -35,6 +35,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/console.h"
 #include "tools/rostersplit/read_int.h"
 
@@ -54,6 +58,33 @@ constexpr std::string_view kTeamExtension = ".out";
 // Reads and writes go through buffers of this size; a longer line makes the
 // input buffer grow.
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// The byte search reads whole 16-byte groups, up to 15 bytes past the end of
+// what it searches; the input buffer keeps this much addressable room behind
+// its data.
+constexpr std::size_t kScanGroup = 16;
+
+// Index of the first byte equal to `c` in s[from, n), or n when there is none.
+// Lines are short, so an inline search of 16 bytes at a time beats a call per
+// search.
+// REQUIRES: s[0, n + kScanGroup - 1) is addressable.
+inline std::size_t find_byte(const char* s, std::size_t from, std::size_t n, char c) {
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi8(c);
+  for (std::size_t i = from; i < n; i += kScanGroup) {
+    const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(group, needle)));
+    if (hits != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(hits));
+      return at < n ? at : n;
+    }
+  }
+  return n;
+#else
+  if (from >= n) return n;
+  const void* hit = std::memchr(s + from, c, n - from);
+  return hit == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(hit) - s);
+#endif
+}
 
 // The extension of a file name: from its last dot to its end, none when the
 // only dot is the first byte, and none for "." and "..".  Compared byte for
@@ -153,10 +184,11 @@ std::error_code errno_code() { return std::error_code(errno, std::generic_catego
 
 // The lines of one input file, split at line feeds, read in large blocks.
 // A line that does not fit the buffer makes it grow; nothing is allocated per
-// line.
+// line.  Every line handed out is followed by at least kScanGroup - 1
+// addressable bytes, so find_byte may search it.
 class LineSource {
  public:
-  LineSource() : buf_(kBufferSize) {}
+  LineSource() : buf_(kBufferSize + kScanGroup), capacity_(kBufferSize) {}
 
   // REQUIRES: `file` open for reading; it stays owned by the caller.
   void start(std::FILE* file) {
@@ -170,9 +202,8 @@ class LineSource {
   bool next(std::string_view* line) {
     for (;;) {
       const char* base = buf_.data();
-      const void* lf = std::memchr(base + scanned_, '\n', end_ - scanned_);
-      if (lf != nullptr) {
-        const std::size_t at = static_cast<const char*>(lf) - base;
+      const std::size_t at = find_byte(base, scanned_, end_, '\n');
+      if (at < end_) {
         *line = std::string_view(base + begin_, at - begin_);
         begin_ = scanned_ = at + 1;
         return true;
@@ -199,8 +230,11 @@ class LineSource {
       begin_ = 0;
       end_ = scanned_ = rest;
     }
-    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
-    const std::size_t want = buf_.size() - end_;
+    if (end_ == capacity_) {
+      capacity_ *= 2;
+      buf_.resize(capacity_ + kScanGroup);
+    }
+    const std::size_t want = capacity_ - end_;
     const std::size_t got = std::fread(buf_.data() + end_, 1, want, file_);
     end_ += got;
     if (got < want) {
@@ -209,7 +243,8 @@ class LineSource {
     }
   }
 
-  std::vector<char> buf_;
+  std::vector<char> buf_;  // capacity_ bytes of data, then kScanGroup more
+  std::size_t capacity_;
   std::FILE* file_ = nullptr;
   std::size_t begin_ = 0;    // start of the next line
   std::size_t end_ = 0;      // end of the bytes read so far
@@ -327,8 +362,9 @@ bool clean_up(Run& run) {
 }
 
 // Opens the team file of the input file `path` for `team` and writes the
-// report line.
-void open_team_file(Run& run, const fs::path& path, std::string_view team) {
+// report line.  `path_is_link`: the input's last path component is a
+// symbolic link.
+void open_team_file(Run& run, const fs::path& path, bool path_is_link, std::string_view team) {
   std::string why;
   const std::string file_name = std::string(team) + std::string(kTeamExtension);
   if (const char* bad = not_plain_file_name(team)) {
@@ -347,9 +383,11 @@ void open_team_file(Run& run, const fs::path& path, std::string_view team) {
       why = file_name + " is not a regular file";
     } else if (!run.output.open(file_name, &ec)) {
       why = file_name + ": " + ec.message();
-    } else if (fs::equivalent(path, file_name, ec)) {
-      // A list that is itself the team file (through a link) would be read
-      // while it grows.
+    } else if ((path_is_link || file_name == kTeamExtension) && fs::equivalent(path, file_name, ec)) {
+      // A list that is itself the team file would be read while it grows.
+      // Only a link can make it so: the clean-up removed every team file
+      // that could have been linked before the run except ".out", and the
+      // walk enters no linked directory.
       run.output.close();
       why = file_name + " is the input file itself";
     }
@@ -373,7 +411,7 @@ void open_team_file(Run& run, const fs::path& path, std::string_view team) {
 
 // Appends the accepted lines of one input file to the team file of its first
 // accepted line.
-void process(Run& run, const fs::path& path) {
+void process(Run& run, const fs::path& path, bool path_is_link) {
   std::FILE* input = std::fopen(path.c_str(), "rb");
   if (input == nullptr) {
     complain(path, "cannot open", errno_code());
@@ -389,14 +427,13 @@ void process(Run& run, const fs::path& path) {
     // The line is accepted when it holds an "@" past its first byte (an "@"
     // at index 0 counts as none).  It is cut at the first blank after that
     // "@"; the team lies between the last "@" before the cut and the cut.
-    const std::size_t first_at = s1.find('@', 1);
-    if (first_at == std::string_view::npos) continue;
-    std::size_t cut = s1.find(' ', first_at + 1);
-    if (cut == std::string_view::npos) cut = s1.size();
+    const std::size_t first_at = find_byte(s1.data(), 1, s1.size(), '@');
+    if (first_at >= s1.size()) continue;
+    const std::size_t cut = find_byte(s1.data(), first_at + 1, s1.size(), ' ');
     const std::string_view kept = s1.substr(0, cut);
     if (!solvepd) {
       const std::size_t atpd = kept.rfind('@');
-      open_team_file(run, path, kept.substr(atpd + 1));
+      open_team_file(run, path, path_is_link, kept.substr(atpd + 1));
       solvepd = true;
     }
     run.output.write_line(kept);
@@ -476,7 +513,7 @@ void walk(Run& run) {
       run.lost = true;
       continue;
     }
-    process(run, entry.path());
+    process(run, entry.path(), link);
   }
 }
 
