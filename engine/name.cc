@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/skills.h"
+
 namespace engine {
 
 // The key schedule is RC4's: j walks the state driven by the key bytes and the
@@ -96,18 +98,40 @@ int Name::gen() {
   return (a * 256 + b) % kSkillIds;
 }
 
+std::uint8_t slot_levels(const std::uint8_t list[kListSize], const std::uint8_t skill_order[kSkillIds],
+                         std::uint8_t doubled, std::uint8_t levels[kSlots]) {
+  const bool find = doubled == kFindDoubled;
+  if (find) doubled = kNoDoubled;
+  for (int s = 0; s < kSlots; ++s) {
+    const std::uint8_t* q = list + 64 + 4 * s;
+    const int v = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
+    const int id = skill_order[s];
+    if (v > 10 && id <= kLastSkillId) {
+      levels[s] = static_cast<std::uint8_t>(v - 10);
+      if (find && id <= kLastLowId) doubled = static_cast<std::uint8_t>(s);
+    } else {
+      levels[s] = 0;
+    }
+  }
+  // A level is at most 53 before doubling, so the result fits.  A kept slot is
+  // doubled whatever it holds now.
+  if (doubled < kSlots) levels[doubled] = static_cast<std::uint8_t>(2 * levels[doubled]);
+  if (levels[14] != 0 && doubled != 14) {
+    levels[14] = static_cast<std::uint8_t>(levels[14] + std::min({list[60], list[61], levels[14]}));
+  }
+  if (levels[15] != 0 && doubled != 15) {
+    levels[15] = static_cast<std::uint8_t>(levels[15] + std::min({list[62], list[63], levels[15]}));
+  }
+  return doubled;
+}
+
 // Skills.  The 40 ids are shuffled by two passes of a walk whose step mixes a
-// fresh keystream draw with the id at hand.  Slot s then takes the minimum of
-// four list values as its level (less 10, none when the minimum is 10 or
-// below, none for the empty ids 35..39).  The last levelled slot with a low id
-// (0..24) has its level doubled; slots 14 and 15 earn a bonus of at most their
-// own level, unless they are the doubled slot.
+// fresh keystream draw with the id at hand; then the slots get their levels.
 void Name::calc_skills() {
   list_top = -1;
   calc_list(*this, /*capped=*/false);
 
   for (int s = 0; s < kSkillIds; ++s) skill_order[s] = static_cast<std::uint8_t>(s);
-  std::memset(levels, 0, sizeof levels);
   rng_i = 0;
   rng_j = 0;
 
@@ -118,26 +142,7 @@ void Name::calc_skills() {
       std::swap(skill_order[s], skill_order[pos]);
     }
   }
-
-  int doubled = -1;
-  for (int s = 0; s < kSlots; ++s) {
-    const std::uint8_t* q = list + 64 + 4 * s;
-    int v = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
-    if (v > 10 && skill_order[s] <= 34) {
-      levels[s] = static_cast<std::uint8_t>(v - 10);
-      if (skill_order[s] <= 24) doubled = s;
-    } else {
-      levels[s] = 0;
-    }
-  }
-  if (doubled != -1) levels[doubled] = static_cast<std::uint8_t>(2 * levels[doubled]);
-
-  if (levels[14] != 0 && doubled != 14) {
-    levels[14] = static_cast<std::uint8_t>(levels[14] + std::min({list[60], list[61], levels[14]}));
-  }
-  if (doubled != 15 && levels[15] != 0) {
-    levels[15] = static_cast<std::uint8_t>(levels[15] + std::min({list[62], list[63], levels[15]}));
-  }
+  slot_levels(list, skill_order, kFindDoubled, levels);
 }
 
 void Decoder::decode(Name& n, const char* team, const char* name, std::int32_t* prop) {

@@ -27,6 +27,10 @@ inline constexpr int kSlots = 16;         // skill slots
 inline constexpr int kSkillIds = 40;      // 35 skills + 5 empty ids
 inline constexpr int kFeatureSlots = 50;  // room of the feature vector (44 used)
 
+// Values of `last`, the doubled slot, besides a slot number 0..15.
+inline constexpr std::uint8_t kFindDoubled = 254;  // find the doubled slot on the next level build
+inline constexpr std::uint8_t kNoDoubled = 255;    // no slot is doubled
+
 struct Name {
   // ---- Engine part --------------------------------------------------------
   std::uint8_t vals[kStateSize];         // (181 * name_state[k] + 160) mod 256
@@ -84,6 +88,17 @@ void calc_list(Name& n, bool capped);
 // HP and the seven attributes from list[0..30] as loading_name leaves it:
 // prop[0..6] = 攻 防 速 敏 魔 抗 智, prop[7] = HP.
 void calc_prop(const Name& n, std::int32_t prop[8]);
+
+// The slot levels from list[64..127] and skill_order[0..15]: slot s takes
+// the minimum of list[64 + 4s .. 67 + 4s] less 10 (none when the minimum is 10
+// or below, none for the empty ids 35..39); the doubled slot has its level
+// doubled; slots 14 and 15 earn a bonus of at most their own level unless
+// they are the doubled slot.  With `doubled` = kFindDoubled the doubled slot
+// is the last levelled slot with a low id (0..24), or kNoDoubled if there is
+// none; any other value is kept, so a changed copy of a fighter doubles the
+// slot that the fighter has alone.  Returns the doubled slot.
+std::uint8_t slot_levels(const std::uint8_t list[kListSize], const std::uint8_t skill_order[kSkillIds],
+                         std::uint8_t doubled, std::uint8_t levels[kSlots]);
 
 // Median of three values.
 inline int median3(int a, int b, int c) {

@@ -40,34 +40,11 @@ constexpr int kHideFeature = kSkillFeature + engine::kHide;           // 隐匿
 void attributes_and_levels(engine::Name& n) {
   std::sort(n.list, n.list + 10);
   std::memset(n.xp_x, 0, sizeof n.xp_x);
-  n.xp_x[0] = static_cast<double>(154 + n.list[3] + n.list[4] + n.list[5] + n.list[6]);
-  for (int a = 0; a < 7; ++a) {
-    n.xp_x[1 + a] = static_cast<double>(
-        engine::median3(n.list[10 + 3 * a], n.list[11 + 3 * a], n.list[12 + 3 * a]) + 36);
-  }
-
-  const bool find = n.last == kFindDoubled;
-  if (find) n.last = kNoDoubled;
-  for (int s = 0; s < engine::kSlots; ++s) {
-    const std::uint8_t* q = n.list + 64 + 4 * s;
-    const int v = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
-    const int id = n.skill_order[s];
-    if (v > 10 && id <= engine::kLastSkillId) {
-      n.levels[s] = static_cast<std::uint8_t>(v - 10);
-      if (find && id <= engine::kLastLowId) n.last = static_cast<std::uint8_t>(s);
-    } else {
-      n.levels[s] = 0;
-    }
-  }
-  // The kept slot is doubled whatever it holds now: a copy keeps the slot the
-  // fighter has alone.  A level is at most 53 here, so 106 fits.
-  if (n.last < engine::kSlots) n.levels[n.last] = static_cast<std::uint8_t>(2 * n.levels[n.last]);
-  if (n.levels[14] != 0 && n.last != 14) {
-    n.levels[14] = static_cast<std::uint8_t>(n.levels[14] + std::min({n.list[60], n.list[61], n.levels[14]}));
-  }
-  if (n.levels[15] != 0 && n.last != 15) {
-    n.levels[15] = static_cast<std::uint8_t>(n.levels[15] + std::min({n.list[62], n.list[63], n.levels[15]}));
-  }
+  std::int32_t prop[8];
+  engine::calc_prop(n, prop);
+  n.xp_x[0] = static_cast<double>(prop[7]);
+  for (int a = 0; a < 7; ++a) n.xp_x[1 + a] = static_cast<double>(prop[a]);
+  n.last = engine::slot_levels(n.list, n.skill_order, n.last, n.levels);
 }
 
 // Plain slot levels as skill features (the xp model's features).

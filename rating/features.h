@@ -10,8 +10,8 @@ namespace rating {
 
 inline constexpr int kFeatures = 44;                // HP, 7 attributes, 35 skills, shadow term
 inline constexpr int kShadowFeature = 43;           // index of the shadow term
-inline constexpr std::uint8_t kFindDoubled = 254;   // `last`: find the doubled slot now
-inline constexpr std::uint8_t kNoDoubled = 255;     // `last`: no slot is doubled
+inline constexpr std::uint8_t kFindDoubled = engine::kFindDoubled;  // `last`: find the doubled slot now
+inline constexpr std::uint8_t kNoDoubled = engine::kNoDoubled;      // `last`: no slot is doubled
 
 // Features for every table but the xp model: skill values weighed along the
 // slot order by running chain factors; shadow term from shadow_power.

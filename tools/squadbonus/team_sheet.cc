@@ -16,9 +16,6 @@ namespace {
 // total adds and subtracts eight such sums.
 constexpr double kOneThird = 1.0 / 3.0;
 
-constexpr std::uint8_t kFindDoubled = 254;
-constexpr std::uint8_t kNoDoubled = 255;
-
 const engine::SkillNames& skillNameMap_2 = engine::skill_display_names;
 
 constexpr std::string_view kStatLabels[8] = {"HP ", "攻 ", "防 ", "速 ", "敏 ", "魔 ", "抗 ", "智 "};
@@ -37,41 +34,19 @@ void calc_stats(engine::Name& r) {
   std::sort(r.list, r.list + 10);
   std::memset(r.stats + 8, 0, sizeof r.stats - 8 * sizeof r.stats[0]);
 
-  r.stats[0] = 154 + r.list[3] + r.list[4] + r.list[5] + r.list[6];
-  for (int a = 0; a < 7; ++a) {
-    r.stats[1 + a] = engine::median3(r.list[10 + 3 * a], r.list[11 + 3 * a], r.list[12 + 3 * a]) + 36;
-  }
+  std::int32_t prop[8];
+  engine::calc_prop(r, prop);
+  r.stats[0] = prop[7];
+  std::memcpy(r.stats + 1, prop, 7 * sizeof prop[0]);
   const std::int32_t* s = r.stats;
   r.sum7 = s[1] + s[2] + s[3] + s[4] + s[5] + s[6] + s[7];
   r.sum8 = s[0] * kOneThird + r.sum7;
   // 智 + 敏 + 2 (攻 - 防 + 速 + 魔 - 抗)
   r.taunt = s[7] + s[4] + 2 * (s[1] - s[2] + s[3] + s[5] - s[6]);
 
-  // Slot levels.  With kFindDoubled the slot to double is the last one that
-  // gets a level and holds a low id (0..24); it stays in r.last for later
-  // runs on raised copies of the same entry.
-  const bool find = r.last == kFindDoubled;
-  if (find) r.last = kNoDoubled;
-  for (int slot = 0; slot < engine::kSlots; ++slot) {
-    const std::uint8_t* q = r.list + 64 + 4 * slot;
-    const int v = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
-    const int id = r.skill_order[slot];
-    if (v > 10 && id <= engine::kLastSkillId) {
-      r.levels[slot] = static_cast<std::uint8_t>(v - 10);
-      if (find && id <= engine::kLastLowId) r.last = static_cast<std::uint8_t>(slot);
-    } else {
-      r.levels[slot] = 0;
-    }
-  }
-  if (r.last < engine::kSlots) r.levels[r.last] = static_cast<std::uint8_t>(2 * r.levels[r.last]);
-
-  // Slot bonus of the last two slots; the doubled slot takes none.
-  if (r.levels[14] != 0 && r.last != 14) {
-    r.levels[14] = static_cast<std::uint8_t>(r.levels[14] + std::min({r.list[60], r.list[61], r.levels[14]}));
-  }
-  if (r.levels[15] != 0 && r.last != 15) {
-    r.levels[15] = static_cast<std::uint8_t>(r.levels[15] + std::min({r.list[62], r.list[63], r.levels[15]}));
-  }
+  // With kFindDoubled the slot to double is found now and stays in r.last
+  // for later runs on mixed copies of the same entry.
+  r.last = engine::slot_levels(r.list, r.skill_order, r.last, r.levels);
 
   // The levels are small whole numbers, so their sum is exact in integers
   // and the same as adding them one by one in double.
