@@ -5,3 +5,7 @@ if(BUILD_TESTING)
   nb_test(task_queue_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/task_queue_test.cc LIBS rating LABELS threads)
   nb_test(raise_search_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/raise_search_test.cc LIBS rating testing_support)
 endif()
+
+# The queue and the worker phase start standard-library threads.
+find_package(Threads REQUIRED)
+target_link_libraries(rating PUBLIC Threads::Threads)

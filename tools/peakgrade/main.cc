@@ -1,0 +1,75 @@
+// peakgrade: asks for one of seven rating models, reads every entry of
+// "input.txt", and writes to "GR_crest.txt", per entry, its current rating
+// and the best rating it reaches when one value of its list, at one of the
+// positions 7..127, is raised to 63.  The entries are decoded on the main
+// thread; the search runs on 30 consumer threads fed by one producer, so the
+// result lines come in the order the consumers finish them.
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "engine/entry.h"
+#include "engine/line_program.h"
+#include "engine/menu.h"
+#include "platform/text_stream.h"
+#include "rating/model.h"
+#include "rating/poly.h"
+#include "rating/raise_search.h"
+#include "rating/task_queue.h"
+#include "tools/peakgrade/phases.h"
+
+namespace {
+
+constexpr const char* kProgram = "peakgrade";
+constexpr const char* kResultFile = "GR_crest.txt";
+constexpr int thread_number = 30;  // consumer threads
+
+int tptp = 0;
+rating::ModelTable model;
+rating::PolyIndex poly_index;  // pos and pos2
+rating::RaiseInput entries;    // name_list, last_list, name_sx_list
+rating::QData queue;
+std::mutex Mutex_Lock;         // the output lock: one result or progress line at a time
+
+int fail(const std::string& message, int status) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  return status;
+}
+
+int run() {
+  std::fputs("1 for cp, 2 for fp, 3 for dp\n", stdout);
+  std::fputs("4 for fs, 5 for fspj, 6 for hs, 7 for hspj\n", stdout);
+  std::fputs("input:", stdout);
+  std::fflush(stdout);
+  std::string err;
+  const bool chosen = engine::read_menu_choice(peakgrade::kLowestChoice, peakgrade::kHighestChoice, &tptp, &err);
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+  // Without a valid choice there is no table, and no entry may be rated
+  // without one: nothing is read and no result file is touched.
+  if (!chosen) return fail(err, 2);
+  if (!rating::load_model(peakgrade::model_of_choice(tptp), &model, &err)) return fail(err, 2);
+  rating::init_poly(poly_index);
+  entries.model = &model;
+  entries.index = &poly_index;
+  entries.tptp = tptp;
+
+  platform::TextReader in;
+  if (!engine::open_input(kProgram, in)) return 1;
+  std::fputs("init 0\n", stderr);
+  engine::EntryReader reader(in, engine::EntryReader::Separators::lines, engine::kInputFile);
+  const engine::ReadStatus read = peakgrade::read_entries(reader, entries, stderr);
+  int status = 0;
+  if (read != engine::ReadStatus::end) status = fail(reader.describe(read), 1);
+  std::fputs("init 1\n", stderr);
+
+  platform::TextWriter out;
+  if (!out.open(kResultFile, &err)) return fail(err, 1);
+  if (!peakgrade::rate_entries(queue, Mutex_Lock, entries, thread_number, out, stderr, &err)) status = fail(err, 1);
+  if (!out.close(&err)) status = fail(err, 1);
+  return status;
+}
+
+}  // namespace
+
+int main() { return run(); }

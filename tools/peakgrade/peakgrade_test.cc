@@ -1,0 +1,120 @@
+// End-to-end tests of peakgrade: the real program, 30 consumer threads, in a
+// temporary working directory with stand-in model tables, against the lines
+// of a single-threaded run of the same search.
+#include "tools/peakgrade/e2e.h"
+
+namespace {
+
+using namespace peakgrade_test;
+
+TEST(Peakgrade, WorkedEntriesUnderEveryChoice) {
+  const std::string input = "abc\nabc@def\nbjmi\n";
+  for (int choice = 1; choice <= 7; ++choice) {
+    const PeakRun r = run(input, choice);
+    EXPECT_EQ(r.run.status, 0) << "choice " << choice << ": " << r.run.err;
+    EXPECT_EQ(r.run.out, kPrompt);
+    EXPECT_EQ(r.run.err, "init 0\ninit 1\ntask 0 finished, i=3\n") << "choice " << choice;
+    EXPECT_EQ(sorted(split_lines(r.result)), sorted(single_threaded(input, choice))) << "choice " << choice;
+  }
+}
+
+TEST(Peakgrade, ResultLinesEqualASingleThreadedRun) {
+  // Enough entries for every consumer to take several tasks.
+  const std::string input = entries(4'000);
+  for (int choice : {1, 4, 6}) {
+    const PeakRun r = run(input, choice);
+    ASSERT_EQ(r.run.status, 0) << r.run.err;
+    const std::vector<std::string> want = single_threaded(input, choice);
+    ASSERT_EQ(want.size(), 4'000u);
+    EXPECT_EQ(sorted(split_lines(r.result)), sorted(want)) << "choice " << choice;
+  }
+}
+
+TEST(Peakgrade, LineCountsAndProgressLines) {
+  const CountCase cases[] = {
+      {0, "init 0\ninit 1\n", {}},
+      {1, "init 0\ninit 1\n", {"task 0 finished, i=1\n"}},
+      {150, "init 0\ninit 1\n", {"task 0 finished, i=100\n"}},
+  };
+  for (const CountCase& c : cases) expect_counts(c, true);
+}
+
+TEST(Peakgrade, InputShapes) {
+  const std::string e100(100, 'q');
+  struct Case {
+    const char* what;
+    std::string input, same_as;  // same_as: an input whose lines the result must equal
+  } cases[] = {
+      {"\"+\" is a byte of the entry", "a+b@c+d\nabc\n", "a+b@c+d\nabc\n"},
+      {"last line without line feed", "abc\nbjmi", "abc\nbjmi\n"},
+      {"CR LF line ends", "abc\r\nabc@def\r\n", "abc\nabc@def\n"},
+      {"empty lines of any number", "\n\nabc\n" + std::string(150, '\n') + "bjmi\n\n", "abc\nbjmi\n"},
+      {"an entry of 100 bytes", e100 + "\nabc\n", e100 + "\nabc\n"},
+  };
+  for (const Case& c : cases) {
+    const PeakRun r = run(c.input);
+    EXPECT_EQ(r.run.status, 0) << c.what << ": " << r.run.err;
+    const std::vector<std::string> want = single_threaded(c.same_as, 1);
+    EXPECT_EQ(sorted(split_lines(r.result)), sorted(want)) << c.what;
+  }
+  // "+" stays in the printed entry: one line, not two.
+  const PeakRun plus = run("a+b@c+d\n");
+  ASSERT_EQ(split_lines(plus.result).size(), 1u);
+  EXPECT_NE(plus.result.find(" a+b@c+d\r\n"), std::string::npos) << plus.result;
+}
+
+TEST(Peakgrade, OverLongEntryEndsTheReadingAndIsReported) {
+  const PeakRun r = run("abc\n\n" + std::string(101, 'a') + "\nbjmi\n");
+  EXPECT_EQ(r.run.status, 1);
+  EXPECT_EQ(r.run.err,
+            "init 0\npeakgrade: input.txt:3: entry longer than 100 bytes; it and the rest of the input were not "
+            "processed\ninit 1\ntask 0 finished, i=1\n");
+  EXPECT_EQ(split_lines(r.result), single_threaded("abc\n", 1));
+}
+
+TEST(Peakgrade, BadMenuAnswersTouchNoResult) {
+  const std::string input = "abc\n";
+  for (const char* answer : {"0", "8", "-1", "x", "1.5", "", "   "}) {
+    TempDir dir;
+    testing_support::write_fixture_models(dir.path());
+    dir.write("input.txt", input);
+    dir.write("GR_crest.txt", "earlier result\r\n");
+    const RunResult r = testing_support::run_in(dir, PEAKGRADE_EXE, std::string(answer) + "\n");
+    EXPECT_EQ(r.status, 2) << "answer \"" << answer << "\"";
+    EXPECT_EQ(dir.read("GR_crest.txt"), "earlier result\r\n") << "answer \"" << answer << "\"";
+    const std::string said = std::string(answer).find_first_not_of(' ') == std::string::npos
+                                 ? "peakgrade: no menu answer was given; answer a number from 1 to 7\n"
+                                 : "peakgrade: menu answer \"" + std::string(answer) +
+                                       "\" is not valid; answer a number from 1 to 7\n";
+    EXPECT_EQ(r.err, said);
+    EXPECT_EQ(r.out, kPrompt);
+  }
+  // Nothing is created either.
+  const PeakRun none = run(&input, "9\n");
+  EXPECT_EQ(none.run.status, 2);
+  EXPECT_EQ(none.result, "<none>");
+}
+
+TEST(Peakgrade, BrokenTableIsReportedBeforeTheInputIsOpened) {
+  TempDir dir;
+  testing_support::write_fixture_models(dir.path());
+  dir.write("models/model_hs.txt", "1, 2, 3\n");
+  dir.write("GR_crest.txt", "earlier result\r\n");
+  // No "input.txt" at all: the table is checked first.
+  const RunResult r = testing_support::run_in(dir, PEAKGRADE_EXE, "6\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "peakgrade: models/model_hs.txt: holds 3 numbers; a table has 1035\n");
+  EXPECT_EQ(dir.read("GR_crest.txt"), "earlier result\r\n");
+}
+
+TEST(Peakgrade, MissingInputLeavesTheResultAlone) {
+  TempDir dir;
+  testing_support::write_fixture_models(dir.path());
+  dir.write("GR_crest.txt", "earlier result\r\n");
+  const RunResult r = testing_support::run_in(dir, PEAKGRADE_EXE, "1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "peakgrade: input.txt: No such file or directory\n");
+  EXPECT_EQ(dir.read("GR_crest.txt"), "earlier result\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The two phases of the threaded rater, kept apart from its menu and files so
+// that its tests and its benchmark run the program's own code: the reading
+// phase, in which the main thread decodes every entry and computes once what
+// the workers need, and the worker phase, in which a producer and the
+// consumers run the single-raise search over the stored entries.
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "engine/entry.h"
+#include "platform/text_stream.h"
+#include "rating/model.h"
+#include "rating/raise_search.h"
+#include "rating/task_queue.h"
+
+namespace peakgrade {
+
+inline constexpr int kLowestChoice = 1;
+inline constexpr int kHighestChoice = 7;
+inline constexpr int kProgressEntries = 10000;  // a "ccnnt=" line every 10,000 entries
+
+// The table of menu choice 1..7: cp, fp, dp, fs, fspj, hs, hspj.
+rating::ModelTag model_of_choice(int tptp);
+
+// The reading phase: reads entries until `reader` reports anything but an
+// entry, and stores each one in `in` (split at its last "@", decoded, its
+// shadow power, doubled slot, features, value and gradient).  Writes
+// "ccnnt=<n>" on `log` when the counter, which starts at 1 and counts the
+// stored entries, reaches a multiple of 10,000.  Returns the status that
+// ended the reading: end, too_long or read_error.
+// REQUIRES: in.model, in.index and in.tptp are set.
+engine::ReadStatus read_entries(engine::EntryReader& reader, rating::RaiseInput& in, std::FILE* log);
+
+// The worker phase over the entries of `in`: a producer and `consumers`
+// consumer threads on the queue `q`, each consumer with its own search, the
+// result lines written to `out` under Mutex_Lock and the progress lines to
+// `log`.  Returns false with *err when a thread could not be started (see
+// rating::run_worker_phase for what was still rated).
+bool rate_entries(rating::QData& q, std::mutex& Mutex_Lock, const rating::RaiseInput& in, int consumers,
+                  platform::TextWriter& out, std::FILE* log, std::string* err);
+
+}  // namespace peakgrade
