@@ -9,6 +9,7 @@
 #include "engine/line_program.h"
 #include "engine/menu.h"
 #include "engine/name.h"
+#include "engine/skills.h"
 #include "platform/text_stream.h"
 #include "rating/cpy.h"
 #include "rating/features.h"
@@ -23,7 +24,7 @@ using rating::ModelTag;
 
 constexpr const char* kProgram = "pairgrade";
 constexpr const char* kResultFile = "pairgrade.txt";
-constexpr int kHideFeature = 8 + 21;  // 潜行's feature: a fighter at 30 or more is "BC"
+constexpr int kStealthFeature = 8 + engine::kAssassinate;  // 潜行: a fighter at 30 or more is "BC"
 
 int type_test = 0;
 
@@ -118,10 +119,10 @@ void write_pair(std::size_t i, platform::TextWriter& out) {
   if (type_test == 0) {
     const char* label_a = "WC:";
     const char* label_b = "WC:";
-    if (A2.xp_x[kHideFeature] >= 30.0) {
+    if (A2.xp_x[kStealthFeature] >= 30.0) {
       label_a = "BC:";
       label_b = "FZ:";
-    } else if (B2.xp_x[kHideFeature] >= 30.0) {
+    } else if (B2.xp_x[kStealthFeature] >= 30.0) {
       label_a = "FZ:";
       label_b = "BC:";
     }

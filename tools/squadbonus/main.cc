@@ -27,7 +27,7 @@ engine::Name A, B, A2, B2;
 // The doubled slot of the entry in state.name alone.
 int doubled_slot_alone(rating::ReadingState& state) {
   rating::cpy(alone, state.name);
-  alone.last = 254;
+  alone.last = engine::kFindDoubled;
   squadbonus::calc_stats(alone);
   return alone.last;
 }
