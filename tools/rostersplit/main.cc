@@ -435,6 +435,8 @@ void process(Run& run, const fs::path& path, bool path_is_link) {
       const std::size_t atpd = kept.rfind('@');
       open_team_file(run, path, path_is_link, kept.substr(atpd + 1));
       solvepd = true;
+      // Without a team file the rest of the list has nowhere to go.
+      if (!run.output.is_open()) break;
     }
     run.output.write_line(kept);
   }
@@ -485,8 +487,11 @@ void walk(Run& run) {
     const bool link = entry.is_symlink(ec);
     const bool directory = !ec && !link && entry.is_directory(ec);
     if (ec) {
-      complain(entry.path(), "cannot read the file status", ec);
-      run.lost = true;
+      // An entry removed since it was listed is simply gone.
+      if (!not_found(ec)) {
+        complain(entry.path(), "cannot read the file status", ec);
+        run.lost = true;
+      }
       continue;
     }
     if (directory) {

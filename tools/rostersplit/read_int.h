@@ -1,6 +1,6 @@
 // The splitter's integer reader: a signed decimal number read from a stream
-// one character at a time.  The run itself never asks for input; the reader is
-// kept for the console prompts that once preceded it.
+// one character at a time.  The run itself reads no input; the reader is part
+// of the program all the same, and kept apart so that it can be tested.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // rostersplit end to end: the real program in a fresh working directory.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,45 @@ std::vector<std::string> tree(const std::string& root) {
 
 RunResult run(const TempDir& d) {
   RunResult r = testing_support::run_in(d, ROSTERSPLIT_EXE);
+  EXPECT_EQ(r.out, "") << "nothing goes to standard output";
+  return r;
+}
+
+// Permission bits stop no root process.  When the tests run as root, the
+// cases about them run the program as the unprivileged user nobody on the
+// directory handed over to it; `*skip` is set when that is not possible here.
+constexpr uid_t kNobody = 65534;
+
+RunResult run_unprivileged(const TempDir& d, bool* skip) {
+  *skip = false;
+  if (geteuid() != 0) return run(d);
+  if (lchown(d.path().c_str(), kNobody, kNobody) != 0) return *skip = true, RunResult{};
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(d.path())) {
+    if (lchown(e.path().c_str(), kNobody, kNobody) != 0) return *skip = true, RunResult{};
+  }
+  TempDir io;
+  const std::string out = io.path() + "/stdout", err = io.path() + "/stderr";
+  const pid_t pid = fork();
+  if (pid < 0) return *skip = true, RunResult{};
+  if (pid == 0) {
+    const int fd_in = open("/dev/null", O_RDONLY);
+    const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd_in < 0 || fd_out < 0 || fd_err < 0 || chdir(d.path().c_str()) != 0) _exit(125);
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
+    dup2(fd_in, 0);
+    dup2(fd_out, 1);
+    dup2(fd_err, 2);
+    execl(ROSTERSPLIT_EXE, ROSTERSPLIT_EXE, static_cast<char*>(nullptr));
+    _exit(125);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  RunResult r;
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  if (r.status == 125) return *skip = true, r;
+  r.out = testing_support::slurp(out).value_or("");
+  r.err = testing_support::slurp(err).value_or("");
   EXPECT_EQ(r.out, "") << "nothing goes to standard output";
   return r;
 }
@@ -272,14 +313,15 @@ TEST(Rostersplit, ListThatIsItsOwnTeamFileIsNotRead) {
 }
 
 TEST(Rostersplit, UnreadableDirectoryIsReportedAndSkipped) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   TempDir d;
   d.write("a.txt", "Ann@Red\n");
   d.write("locked/b.txt", "Bob@Red\n");
   const fs::path locked = fs::path(d.path()) / "locked";
   fs::permissions(locked, fs::perms::none);
-  RunResult r = run(d);
+  bool skip;
+  RunResult r = run_unprivileged(d, &skip);
   fs::permissions(locked, fs::perms::owner_all);
+  if (skip) GTEST_SKIP() << "running as root, and cannot become an unprivileged user";
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("rostersplit: " + cwd_of(d) + "/locked: cannot list the directory: "),
             std::string::npos)
@@ -329,13 +371,14 @@ TEST(Rostersplit, PathThatIsNotUtf8IsReportedAndSkipped) {
 }
 
 TEST(Rostersplit, TeamFileThatCannotBeRemovedIsNotAppendedTo) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   TempDir d;
   d.write("Red.out", "earlier run\n");
   d.write("a.txt", "Ann@Red\n");
   fs::permissions(d.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  RunResult r = run(d);
+  bool skip;
+  RunResult r = run_unprivileged(d, &skip);
   fs::permissions(d.path(), fs::perms::owner_all);
+  if (skip) GTEST_SKIP() << "running as root, and cannot become an unprivileged user";
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("rostersplit: " + cwd_of(d) + "/Red.out: cannot remove"), std::string::npos)
       << r.err;
