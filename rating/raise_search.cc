@@ -1,8 +1,10 @@
 #include "rating/raise_search.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
+#include "engine/skills.h"
 #include "rating/cpy.h"
 
 namespace rating {
@@ -28,6 +30,51 @@ void store_entry(RaiseInput& in, const engine::Name& name, const char* text, eng
   in.name_sx_list.push_back(calc_xp_sx(scratch, *in.model, *in.index));
 }
 
+namespace {
+
+// The level a slot takes from the minimum of its four values, before the
+// doubling and the bonus (which depend only on the levels, the kept slot and
+// list[60..63]).
+int raw_level(int minimum, int id) { return minimum > 10 && id <= engine::kLastSkillId ? minimum - 10 : 0; }
+
+}  // namespace
+
+bool raise_changes_nothing(const StoredName& s, int j) {
+  const std::uint8_t* l = s.list;
+  const int v = l[j];
+  if (v == kRaisedValue) return true;
+  if (j < kHeadSorted) {
+    // HP is 154 plus the middle four of the sorted ten.
+    std::uint8_t head[kHeadSorted];
+    std::memcpy(head, l, kHeadSorted);
+    head[j] = kRaisedValue;
+    std::sort(head, head + kHeadSorted);
+    return 154 + head[3] + head[4] + head[5] + head[6] == static_cast<int>(s.xp_x[0]);
+  }
+  if (j <= 30) {
+    const int base = 10 + 3 * ((j - 10) / 3);
+    int raised[3] = {l[base], l[base + 1], l[base + 2]};
+    raised[j - base] = kRaisedValue;
+    return engine::median3(raised[0], raised[1], raised[2]) == engine::median3(l[base], l[base + 1], l[base + 2]);
+  }
+  if (j < 60) return true;  // no feature reads list[31..59]
+  if (j < 64) {
+    // The bonus of slot 14 (15) takes min(list[60], list[61], level), that of
+    // 15 min(list[62], list[63], level): a value not below its partner is
+    // never that minimum alone.
+    return v >= l[j ^ 1];
+  }
+  const int slot = (j - 64) / 4;
+  const std::uint8_t* q = l + 64 + 4 * slot;
+  int before = kRaisedValue, after = kRaisedValue;
+  for (int k = 0; k < 4; ++k) {
+    before = std::min<int>(before, q[k]);
+    if (64 + 4 * slot + k != j) after = std::min<int>(after, q[k]);
+  }
+  const int id = s.skill_order[slot];
+  return raw_level(before, id) == raw_level(after, id);
+}
+
 bool raise_accepted(int tptp, const double* x) {
   const double clone = x[kCloneFeature];
   if (tptp == 4) {
@@ -50,7 +97,7 @@ RaiseSearch::RaiseSearch(const RaiseInput& in) : in_(in), copy_{} {
 }
 
 double RaiseSearch::best(std::int32_t o) {
-  return search(o, [](int, bool, double, const engine::Name&) {});
+  return search(o, [](int, bool, double, const double*, const engine::Name*) {});
 }
 
 void RaiseSearch::run(std::int32_t o, platform::TextWriter& out, std::mutex& Mutex_Lock) {

@@ -13,6 +13,12 @@
 // evaluation of 1034 terms.  The working copy is made once per entry; after
 // each position the raise and the sort of list[0..9] that the feature build
 // did are undone by restoring eleven bytes.
+//
+// Most raises change nothing at all: positions 31..59 feed no feature, and a
+// value raised in a group whose median or minimum stays where it was leaves
+// every level and attribute as it was.  Those positions are recognised from
+// the stored list alone; the raised fighter then has the stored features
+// exactly, its candidate is xp, and no feature build is needed.
 #pragma once
 
 #include <cstdint>
@@ -84,6 +90,14 @@ void store_entry(RaiseInput& in, const engine::Name& name, const char* text, eng
 // or more; every other choice takes every raise.
 bool raise_accepted(int tptp, const double* x);
 
+// Whether raising list[j] to 63 leaves every value that the feature build
+// reads as it was, so that the raised fighter has the stored features: the
+// value is 63 already, or position j feeds nothing (31..59), or what it feeds
+// keeps its value (HP, the median of an attribute, the minimum behind a slot
+// bonus, the level of a slot).  Exact where it answers true; where it cannot
+// tell cheaply it answers false and the search builds the features.
+bool raise_changes_nothing(const StoredName& s, int j);
+
 // Room for a result line: two "%.0f" numbers of up to 310 characters each, the
 // text of up to 100 bytes, two spaces, the line feed and the NUL.
 inline constexpr int kResultLineRoom = 1024;
@@ -105,9 +119,11 @@ class RaiseSearch {
   // position is accepted or none reaches above 0.
   double best(std::int32_t o);
 
-  // best(), calling visit(j, accepted, candidate, copy) at every position j
-  // with the raised copy after its feature build (candidate is only
-  // meaningful when accepted).
+  // best(), calling visit(j, accepted, candidate, x, built) at every
+  // position j with the raised fighter's features x; `built` is the working
+  // copy after its feature build, or null where the raise changes nothing and
+  // x are the stored features.  The candidate is only meaningful when
+  // accepted.
   template <typename Visit>
   double search(std::int32_t o, Visit&& visit);
 
@@ -130,6 +146,9 @@ double RaiseSearch::search(std::int32_t o, Visit&& visit) {
   const Name_sx& value = in_.name_sx_list[at];
   const std::uint8_t kept = static_cast<std::uint8_t>(in_.last_list[at]);
   const double* w = in_.model->c;
+  // A raise that changes no input of the features leaves the stored
+  // features, whose rating is xp: it is accepted or not as the fighter alone.
+  const bool alone_accepted = raise_accepted(in_.tptp, stored.xp_x);
 
   // The copy holds what the feature build reads; the rest of it never matters.
   copy_.shadow_power = stored.shadow_power;
@@ -138,6 +157,11 @@ double RaiseSearch::search(std::int32_t o, Visit&& visit) {
 
   double best = 0.0;
   for (int j = kRaiseFirst; j <= kRaiseLast; ++j) {
+    if (raise_changes_nothing(stored, j)) {
+      if (alone_accepted && value.xp > best) best = value.xp;
+      visit(j, alone_accepted, value.xp, stored.xp_x, static_cast<const engine::Name*>(nullptr));
+      continue;
+    }
     copy_.last = kept;  // the kept slot is doubled; no new slot is searched
     copy_.list[j] = kRaisedValue;
     get_43(copy_);
@@ -167,7 +191,7 @@ double RaiseSearch::search(std::int32_t o, Visit&& visit) {
       }
       if (candidate > best) best = candidate;
     }
-    visit(j, accepted, candidate, static_cast<const engine::Name&>(copy_));
+    visit(j, accepted, candidate, static_cast<const double*>(x), static_cast<const engine::Name*>(&copy_));
 
     // Undo the raise, then the sort of list[0..9].
     copy_.list[j] = stored.list[j];

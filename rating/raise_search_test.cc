@@ -83,11 +83,12 @@ TEST(RaiseSearch, CandidatesEqualFullEvaluationForEveryChoice) {
     int accepted_count = 0;
     for (std::int32_t o = 0; o < e.in.size(); ++o) {
       double best_seen = 0.0;
-      const double best = search.search(o, [&](int j, bool accepted, double candidate, const Name& copy) {
-        ASSERT_EQ(accepted, raise_accepted(tptp, copy.xp_x)) << names[o] << " j=" << j;
+      const double best = search.search(o, [&](int j, bool accepted, double candidate, const double* x,
+                                                const Name*) {
+        ASSERT_EQ(accepted, raise_accepted(tptp, x)) << names[o] << " j=" << j;
         if (!accepted) return;
         ++accepted_count;
-        const double full = e.full_rating(copy.xp_x);
+        const double full = e.full_rating(x);
         ASSERT_NEAR(candidate, full, 1e-9 * std::max(1.0, std::fabs(full)))
             << "choice " << tptp << ", " << names[o] << ", position " << j;
         best_seen = std::max(best_seen, candidate);
@@ -119,54 +120,72 @@ bool may_change(int j, int k) {
   return k >= 8;                                       // slot bonus and levels: skills and the shadow term
 }
 
+// The fighter of entry o with list[j] raised, built from scratch with the
+// kept doubled slot, or with a fresh search for it.
+Name raised(const StoredName& s, int j, std::uint8_t last) {
+  Name n{};
+  std::copy(s.list, s.list + engine::kListSize, n.list);
+  std::copy(s.skill_order, s.skill_order + engine::kSlots, n.skill_order);
+  n.shadow_power = s.shadow_power;
+  n.list[j] = kRaisedValue;
+  n.last = last;
+  get_43(n);
+  return n;
+}
+
 TEST(RaiseSearch, PositionRules) {
   const std::vector<std::string> names = fighters(kFighters);
   Entries e(1, ModelTag::cp);
   for (const std::string& n : names) e.add(n);
   RaiseSearch search(e.in);
-  int doubling_would_move = 0;
+  int doubling_would_move = 0, built = 0, skipped = 0;
   for (std::int32_t o = 0; o < e.in.size(); ++o) {
     const StoredName& s = e.in.name_list[o];
-    const int kept = e.in.last_list[o];
+    const auto kept = static_cast<std::uint8_t>(e.in.last_list[o]);
     std::uint8_t head[10];
     std::copy(s.list, s.list + 10, head);
     std::sort(head, head + 10);
     const double xp = e.in.name_sx_list[o].xp;
-    search.search(o, [&](int j, bool, double candidate, const Name& copy) {
+    search.search(o, [&](int j, bool, double candidate, const double* x, const Name* copy) {
       const std::string where = names[o] + " position " + std::to_string(j);
+      // The search's features, built or recognised as unchanged, are those
+      // of the raised fighter built from scratch, bit for bit.
+      const Name want = raised(s, j, kept);
+      for (int k = 0; k < kFeatures; ++k) {
+        ASSERT_EQ(x[k], want.xp_x[k]) << where << " feature " << k << (copy ? " (built)" : " (skipped)");
+      }
+      ++(copy ? built : skipped);
       for (int k = 0; k < kFeatures; ++k) {
         if (!may_change(j, k)) {
-          ASSERT_EQ(copy.xp_x[k], s.xp_x[k]) << where << " feature " << k;
+          ASSERT_EQ(x[k], s.xp_x[k]) << where << " feature " << k;
         }
       }
       if (j <= 9) {
         // HP rises by the third largest of the ten minus the larger of the
         // raised value and the fourth smallest, when that is positive.
         const int rise = std::max(0, head[7] - std::max<int>(s.list[j], head[3]));
-        ASSERT_EQ(copy.xp_x[0] - s.xp_x[0], rise) << where;
+        ASSERT_EQ(x[0] - s.xp_x[0], rise) << where;
       }
       if ((j >= 31 && j <= 59) || s.list[j] == kRaisedValue) {
+        ASSERT_EQ(copy, nullptr) << where << ": no feature build is needed";
         ASSERT_EQ(candidate, xp) << where << ": no feature changes";
-        for (int k = 0; k < kFeatures; ++k) ASSERT_EQ(copy.xp_x[k], s.xp_x[k]) << where;
       }
       // The kept doubled slot never moves, even where a fresh search on the
       // raised fighter would pick another slot.
-      ASSERT_EQ(copy.last, kept) << where;
-      Name fresh{};
-      std::copy(copy.list, copy.list + engine::kListSize, fresh.list);
-      std::copy(copy.skill_order, copy.skill_order + engine::kSkillIds, fresh.skill_order);
-      fresh.shadow_power = copy.shadow_power;
-      fresh.last = kFindDoubled;
-      get_43(fresh);
-      if (fresh.last != kept) {
+      if (copy != nullptr) {
+        ASSERT_EQ(copy->last, kept) << where;
+      }
+      if (raised(s, j, kFindDoubled).last != kept) {
         ++doubling_would_move;
         if (kept < engine::kSlots) {
-          ASSERT_EQ(copy.levels[kept] % 2, 0) << where;
+          ASSERT_EQ(want.levels[kept] % 2, 0) << where;
         }
       }
     });
   }
   EXPECT_GT(doubling_would_move, 0) << "no raise gave a later low-id slot a level";
+  EXPECT_GT(built, 0);
+  EXPECT_GT(skipped, 0);
 }
 
 TEST(RaiseSearch, SkillFiltersAtTheirBoundaries) {
@@ -219,7 +238,8 @@ TEST(RaiseSearch, BestIsZeroWhenNoPositionCounts) {
   int never_accepted = 0;
   for (std::int32_t o = 0; o < e.in.size(); ++o) {
     bool any = false;
-    const double best = search.search(o, [&](int, bool accepted, double, const Name&) { any = any || accepted; });
+    const double best =
+        search.search(o, [&](int, bool accepted, double, const double*, const Name*) { any = any || accepted; });
     if (any) continue;
     ++never_accepted;
     ASSERT_EQ(best, 0.0) << names[o] << " rated " << e.in.name_sx_list[o].xp;

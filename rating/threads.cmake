@@ -9,3 +9,8 @@ endif()
 # The queue and the worker phase start standard-library threads.
 find_package(Threads REQUIRED)
 target_link_libraries(rating PUBLIC Threads::Threads)
+
+if(NB_BENCHMARKS AND BUILD_TESTING)
+  add_executable(bench_raise ${CMAKE_CURRENT_SOURCE_DIR}/raise_search_bench.cc)
+  target_link_libraries(bench_raise PRIVATE rating testing_support benchmark::benchmark)
+endif()
