@@ -118,6 +118,7 @@ TEST(Rostersplit, LineRules) {
     std::string team;  // team text of the first accepted line
     std::string written;
   } cases[] = {
+      {"the engine's worked entries", "abc\nabc@def\nbjmi\n", "def", "abc@def\n"},
       {"cut at the blank after the team", "Ann@Red Lv50\n", "Red", "Ann@Red\n"},
       {"line without a blank written whole", "Ann@Red\n", "Red", "Ann@Red\n"},
       {"only the first blank counts", "Ann@Red  Lv50 x\n", "Red", "Ann@Red\n"},
