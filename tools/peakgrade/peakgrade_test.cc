@@ -117,4 +117,14 @@ TEST(Peakgrade, MissingInputLeavesTheResultAlone) {
   EXPECT_EQ(dir.read("GR_crest.txt"), "earlier result\r\n");
 }
 
+TEST(Peakgrade, UnwritableResultIsReported) {
+  TempDir dir;
+  testing_support::write_fixture_models(dir.path());
+  dir.write("input.txt", "abc\n");
+  dir.write("GR_crest.txt/keep", "");  // a folder where the result should go
+  const RunResult r = testing_support::run_in(dir, PEAKGRADE_EXE, "1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "init 0\ninit 1\npeakgrade: GR_crest.txt: Is a directory\n");
+}
+
 }  // namespace
