@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/name.h"
+#include "engine/skills.h"
 #include "platform/text_stream.h"
 #include "rating/features.h"
 #include "rating/model.h"
@@ -42,15 +43,17 @@ inline constexpr std::uint8_t kRaisedValue = 63;                      // the lar
 inline constexpr int kHeadSorted = 10;   // get_43 sorts list[0..9] of the record it works on
 
 // Features the skill filters of choices 4 and 6 look at (8 + skill id).
-inline constexpr int kCharmFeature = 8 + 11;    // 魅惑
-inline constexpr int kReviveFeature = 8 + 16;   // 苏生
-inline constexpr int kCloneFeature = 8 + 23;    // 分身
-inline constexpr int kIllusionFeature = 8 + 24; // 幻术
-inline constexpr int kReraiseFeature = 8 + 28;  // 护符
+inline constexpr int kCharmFeature = 8 + engine::kCharm;       // 19 魅惑
+inline constexpr int kReviveFeature = 8 + engine::kRevive;     // 24 苏生
+inline constexpr int kCloneFeature = 8 + engine::kClone;       // 31 分身
+inline constexpr int kIllusionFeature = 8 + engine::kShadow;   // 32 幻术
+inline constexpr int kReraiseFeature = 8 + engine::kReraise;   // 36 护符
+static_assert(kCharmFeature == 19 && kReviveFeature == 24 && kCloneFeature == 31 && kIllusionFeature == 32 &&
+              kReraiseFeature == 36);
 
 // What the search keeps of a decoded entry: the fields the feature build
 // reads, the entry's stored features and where its text is.  A compact record
-// instead of the whole Name (512 bytes against about 2,300): millions of
+// instead of the whole Name (512 bytes against 2,160): millions of
 // entries are held at once.
 struct StoredName {
   std::uint8_t list[engine::kListSize];      // all 128 values in scan order (0..9 not sorted)

@@ -222,11 +222,6 @@ TEST(RaiseSearch, SkillFiltersAtTheirBoundaries) {
         << "choice " << c.tptp << ": 分身 " << c.clone << ", 苏生 " << c.revive << ", 护符 " << c.reraise
         << ", 魅惑 " << c.charm << ", 幻术 " << c.illusion;
   }
-  EXPECT_EQ(kCloneFeature, 8 + engine::kClone);
-  EXPECT_EQ(kIllusionFeature, 8 + engine::kShadow);
-  EXPECT_EQ(kReviveFeature, 8 + engine::kRevive);
-  EXPECT_EQ(kReraiseFeature, 8 + engine::kReraise);
-  EXPECT_EQ(kCharmFeature, 8 + engine::kCharm);
 }
 
 TEST(RaiseSearch, BestIsZeroWhenNoPositionCounts) {

@@ -10,9 +10,9 @@ namespace peakgrade {
 
 rating::ModelTag model_of_choice(int tptp) {
   using rating::ModelTag;
-  constexpr ModelTag kTag[kHighestChoice + 1] = {ModelTag::cp, ModelTag::cp,   ModelTag::fp, ModelTag::dp,
-                                                 ModelTag::fs, ModelTag::fspj, ModelTag::hs, ModelTag::hspj};
-  return kTag[tptp >= kLowestChoice && tptp <= kHighestChoice ? tptp : kLowestChoice];
+  constexpr ModelTag kTag[kHighestChoice - kLowestChoice + 1] = {
+      ModelTag::cp, ModelTag::fp, ModelTag::dp, ModelTag::fs, ModelTag::fspj, ModelTag::hs, ModelTag::hspj};
+  return kTag[tptp - kLowestChoice];
 }
 
 namespace {

@@ -22,6 +22,7 @@ inline constexpr int kHighestChoice = 7;
 inline constexpr int kProgressEntries = 10000;  // a "ccnnt=" line every 10,000 entries
 
 // The table of menu choice 1..7: cp, fp, dp, fs, fspj, hs, hspj.
+// REQUIRES: 1 <= tptp <= 7.
 rating::ModelTag model_of_choice(int tptp);
 
 // The reading phase: reads entries until `reader` reports anything but an
