@@ -72,42 +72,64 @@ int complete_entry(rating::ReadingState& state) {
   return alone.last;
 }
 
-// A pair's sum of two ratings, cut toward zero.
-long long cut(double sum) { return static_cast<long long>(sum); }
-
-// The menu 1 values of one mixed copy: fp, cp and dp on its get_43 features,
-// xp on its get_43_XP features.  The copy's doubled slot is fixed, so the
-// features, and with them every rating, are the same however often and in
-// whichever order the two forms are rebuilt: each form is built and expanded
-// once, and the values are printed from there.
-// REQUIRES: x holds its get_43 features.
-struct Normal {
-  double fp, cp, dp, xp;
+// The four ratings of one mixed copy: fp, cp, dp and xp under menu 1, fs,
+// fspj, hs and hspj under menu 2.
+struct Ratings {
+  double v[4];
 };
 
-Normal normal_values(engine::Name& x) {
-  Normal v;
+// Menu 1: fp, cp and dp on the copy's get_43 features, xp on its get_43_XP
+// features.  The copy's doubled slot is fixed, so the features, and with them
+// every rating, are the same however often and in whichever order the two
+// forms are rebuilt: each form is built and expanded once.
+// REQUIRES: x holds its get_43 features.
+Ratings normal_values(engine::Name& x) {
+  Ratings r;
   rating::welby_Poly(xp_array, x.xp_x);
-  v.fp = rating::evaluate(model_fp, xp_array);
-  v.cp = rating::evaluate(model_cp, xp_array);
-  v.dp = rating::evaluate(model_dp, xp_array);
+  r.v[0] = rating::evaluate(model_fp, xp_array);
+  r.v[1] = rating::evaluate(model_cp, xp_array);
+  r.v[2] = rating::evaluate(model_dp, xp_array);
   rating::get_43_XP(x);
   rating::welby_Poly(xp_array, x.xp_x);
-  v.xp = rating::evaluate(model_xp, xp_array);
-  return v;
+  r.v[3] = rating::evaluate(model_xp, xp_array);
+  return r;
 }
 
-struct Renhai {
-  double fs, fspj, hs, hspj;
-};
-
-Renhai renhai_values(const engine::Name& x) {
+Ratings renhai_values(const engine::Name& x) {
   rating::welby_Poly(xp_array, x.xp_x);
-  return {rating::evaluate(model_fs, xp_array), rating::evaluate(model_fspj, xp_array),
-          rating::evaluate(model_hs, xp_array), rating::evaluate(model_hspj, xp_array)};
+  return {{rating::evaluate(model_fs, xp_array), rating::evaluate(model_fspj, xp_array),
+           rating::evaluate(model_hs, xp_array), rating::evaluate(model_hspj, xp_array)}};
 }
 
-void put_rounded(platform::TextWriter& out, double v) { out.put_fixed(v, 0); }
+// One sum of the pair line: its label and which rating of each copy it adds.
+struct PairSum {
+  const char* label;
+  int of_a, of_b;
+};
+constexpr PairSum kNormalSums[4] = {{"fc:", 0, 1}, {" cf:", 1, 0}, {" wc:", 2, 2}, {" xp:", 3, 3}};
+constexpr PairSum kRenhaiSums[4] = {{"fs:", 0, 1}, {" fs':", 1, 0}, {" hs:", 2, 3}, {" hs':", 3, 2}};
+
+// The pair line (the four sums, each cut toward zero, and both entries), then
+// each copy's four ratings rounded.
+void write_sums(const PairSum (&sums)[4], const Ratings& ra, const Ratings& rb, const char* a, const char* b,
+                platform::TextWriter& out) {
+  for (const PairSum& sum : sums) {
+    out.write(sum.label);
+    out.put_int(static_cast<long long>(ra.v[sum.of_a] + rb.v[sum.of_b]));
+  }
+  out.put(' ');
+  out.write(a);
+  out.put('+');
+  out.write(b);
+  out.put('\n');
+  for (const Ratings* r : {&ra, &rb}) {
+    for (int k = 0; k < 4; ++k) {
+      if (k != 0) out.put(' ');
+      out.put_fixed(r->v[k], 0);
+    }
+    out.put('\n');
+  }
+}
 
 void write_pair(std::size_t i, platform::TextWriter& out) {
   rating::prepare_pair(name_list, i, A, B, A2, B2);
@@ -133,55 +155,9 @@ void write_pair(std::size_t i, platform::TextWriter& out) {
     out.write(b);
     out.put('\n');
   } else if (type_test == 1) {
-    const Normal va = normal_values(A2), vb = normal_values(B2);
-    out.write("fc:");
-    out.put_int(cut(va.fp + vb.cp));
-    out.write(" cf:");
-    out.put_int(cut(va.cp + vb.fp));
-    out.write(" wc:");
-    out.put_int(cut(va.dp + vb.dp));
-    out.write(" xp:");
-    out.put_int(cut(va.xp + vb.xp));
-    out.put(' ');
-    out.write(a);
-    out.put('+');
-    out.write(b);
-    out.put('\n');
-    for (const Normal* v : {&va, &vb}) {
-      put_rounded(out, v->fp);
-      out.put(' ');
-      put_rounded(out, v->cp);
-      out.put(' ');
-      put_rounded(out, v->dp);
-      out.put(' ');
-      put_rounded(out, v->xp);
-      out.put('\n');
-    }
+    write_sums(kNormalSums, normal_values(A2), normal_values(B2), a, b, out);
   } else {
-    const Renhai va = renhai_values(A2), vb = renhai_values(B2);
-    out.write("fs:");
-    out.put_int(cut(va.fs + vb.fspj));
-    out.write(" fs':");
-    out.put_int(cut(va.fspj + vb.fs));
-    out.write(" hs:");
-    out.put_int(cut(va.hs + vb.hspj));
-    out.write(" hs':");
-    out.put_int(cut(va.hspj + vb.hs));
-    out.put(' ');
-    out.write(a);
-    out.put('+');
-    out.write(b);
-    out.put('\n');
-    for (const Renhai* v : {&va, &vb}) {
-      put_rounded(out, v->fs);
-      out.put(' ');
-      put_rounded(out, v->fspj);
-      out.put(' ');
-      put_rounded(out, v->hs);
-      out.put(' ');
-      put_rounded(out, v->hspj);
-      out.put('\n');
-    }
+    write_sums(kRenhaiSums, renhai_values(A2), renhai_values(B2), a, b, out);
   }
 }
 
