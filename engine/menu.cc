@@ -7,12 +7,19 @@
 namespace engine {
 
 bool read_menu_choice(int lowest, int highest, int* choice, std::string* err) {
+  // A longer word is no menu number; it is quoted cut to this length.
+  constexpr std::size_t kLongestWord = 64;
   std::string word;
+  bool cut = false;
   int c;
   while ((c = std::getchar()) != EOF && std::isspace(c)) {
   }
-  while (c != EOF && !std::isspace(c) && word.size() < 64) {
-    word.push_back(static_cast<char>(c));
+  while (c != EOF && !std::isspace(c)) {
+    if (word.size() < kLongestWord) {
+      word.push_back(static_cast<char>(c));
+    } else {
+      cut = true;
+    }
     c = std::getchar();
   }
   const std::string valid =
@@ -23,9 +30,12 @@ bool read_menu_choice(int lowest, int highest, int* choice, std::string* err) {
   }
   int value = 0;
   const char* end = word.data() + word.size();
-  auto r = std::from_chars(word.data() + (word[0] == '+' ? 1 : 0), end, value);
-  if (r.ec != std::errc() || r.ptr != end || value < lowest || value > highest) {
-    *err = "menu answer \"" + word + "\" is not valid; " + valid;
+  // A plus sign may stand before the digits, as formatted input allows, but
+  // not before a minus sign.
+  const bool plus = word[0] == '+' && word.size() > 1 && word[1] != '-';
+  auto r = std::from_chars(word.data() + (plus ? 1 : 0), end, value);
+  if (cut || r.ec != std::errc() || r.ptr != end || value < lowest || value > highest) {
+    *err = "menu answer \"" + word + (cut ? "..." : "") + "\" is not valid; " + valid;
     return false;
   }
   *choice = value;

@@ -268,7 +268,11 @@ TEST_F(Solograde, ChoiceEightThresholds) {
 TEST_F(Solograde, BadMenuAnswersTouchNothing) {
   write_tables();
   dir_.write("GR.txt", "earlier result\r\n");
-  for (const char* answer : {"9\n", "-1\n", "abc\n", "", "8x\n", "1.5\n", "99999999999999999999\n"}) {
+  // The last two: a minus after the plus sign, and a 65-digit answer whose
+  // first 64 digits alone would read as 0.
+  const std::string answers[] = {"9\n",   "-1\n", "abc\n",  "", "8x\n", "1.5\n", "99999999999999999999\n",
+                                 "+-0\n", std::string(64, '0') + "1\n"};
+  for (const std::string& answer : answers) {
     const RunResult r = run(answer, "abc\n");
     EXPECT_EQ(r.status, 2) << answer;
     EXPECT_EQ(r.out, kPrompt) << answer;
@@ -278,6 +282,11 @@ TEST_F(Solograde, BadMenuAnswersTouchNothing) {
   }
   const RunResult r = run("abc\n", "abc\n");
   EXPECT_THAT(r.err, HasSubstr("\"abc\""));
+
+  // Blanks and line ends before the number, and a plus sign, are taken.
+  const RunResult plus = run(" \n\t+1\n", "abc\n");
+  EXPECT_EQ(plus.status, 0) << plus.err;
+  EXPECT_EQ(result(), rounded(rating(ModelTag::fp, "abc")) + " abc\r\n");
 }
 
 // Only the chosen tables are read, before "input.txt"; a table that is
