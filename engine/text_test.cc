@@ -64,5 +64,22 @@ TEST(CvtName, TooLongResultIsCutAtACharacterBoundary) {
   EXPECT_EQ(dst[kTextBuffer], 'z');  // nothing written past the buffer
 }
 
+TEST(CvtName, CutFallingInsideACharacterStepsBackToItsStart) {
+  // One ASCII byte and 127 two-byte characters: 1 + 381 bytes of UTF-8.  The
+  // 255-byte room ends two bytes into the 85th character, which is dropped.
+  char src[kTextBuffer] = {};
+  src[0] = 'a';
+  for (int i = 0; i < 127; ++i) std::memcpy(src + 1 + 2 * i, kFireGbk.data(), 2);
+  char dst[kTextBuffer + 16];
+  std::memset(dst, 'z', sizeof dst);
+  cvt_name(src, dst);
+  const std::size_t len = std::strlen(dst);
+  EXPECT_EQ(len, 1u + 84 * 3);
+  EXPECT_EQ(dst[0], 'a');
+  for (std::size_t i = 1; i < len; i += 3) EXPECT_EQ(std::string(dst + i, 3), "火") << i;
+  EXPECT_EQ(dst[len + 1], 0);  // the NUL and one more zero
+  EXPECT_EQ(dst[kTextBuffer], 'z');
+}
+
 }  // namespace
 }  // namespace engine
