@@ -1,6 +1,7 @@
 #include "platform/text_stream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,15 @@ bool TextReader::open(const char* path, std::string* err) {
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     *err = describe(path, errno);
+    return false;
+  }
+  // A folder opens, but its first read fails: refuse it here, so that a
+  // program that opens its input before its result file never empties the
+  // result of an earlier run for an input it cannot read.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    *err = describe(path, EISDIR);
     return false;
   }
   if (owns_fd_) ::close(fd_);

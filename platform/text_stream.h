@@ -24,7 +24,8 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  // Opens `path`.  On failure returns false and sets *err to "<path>: <reason>".
+  // Opens `path` (a folder is refused).  On failure returns false and sets
+  // *err to "<path>: <reason>".
   bool open(const char* path, std::string* err);
 
   // Reads from an already open descriptor (not closed by this reader).

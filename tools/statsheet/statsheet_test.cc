@@ -74,6 +74,13 @@ TEST(Statsheet, MissingInputLeavesTheResultAlone) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "statsheet: input.txt: No such file or directory\n");
   EXPECT_EQ(dir.read("statsheet.txt"), "earlier result\r\n");
+
+  // A folder named input.txt opens but cannot be read: refused the same way.
+  dir.write("input.txt/keep", "");
+  r = testing_support::run_in(dir, STATSHEET_EXE);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "statsheet: input.txt: Is a directory\n");
+  EXPECT_EQ(dir.read("statsheet.txt"), "earlier result\r\n");
 }
 
 TEST(Statsheet, UnwritableResultIsReported) {
