@@ -178,6 +178,68 @@ TEST(Get43, LevelZeroLeavesTheChain) {
   EXPECT_EQ(feature(n, kIce), 16.0);
 }
 
+// The worked entries abc and abc@def, from their documented attributes and
+// skills (slot order and final levels): each chain value is the level times
+// the factor that the earlier skills of its chain left.
+TEST(Get43, WorkedEntries) {
+  struct Step {
+    int id;
+    int level;
+    double rate;  // 0: plain, no chain
+  };
+  struct Case {
+    const char* team;
+    const char* name;
+    std::vector<double> attributes;  // HP, then 攻 防 速 敏 魔 抗 智
+    std::vector<Step> skills;        // in slot order
+    std::uint8_t doubled;
+  } cases[] = {
+      {"abc", "abc", {292, 55, 76, 72, 63, 68, 71, 90},
+       {{kCounter, 1, 0}, {kSummon, 31, 0.7 / 128}, {kBerserk, 5, 1.0 / 128}, {kIce, 6, 1.0 / 128},
+        {kAbsorb, 6, 1.0 / 128}},
+       14},
+      {"def", "abc", {289, 55, 87, 88, 51, 50, 49, 69},
+       {{kIce, 27, 1.0 / 128}, {kThunder, 18, 1.0 / 128}, {kIron, 2, 0.35 / 128}, {kCharge, 16, 0.6 / 128},
+        {kHeal, 6, 1.0 / 128}, {kMerge, 8, 0}, {kQuake, 82, 1.0 / 128}},
+       15},
+  };
+  for (const Case& c : cases) {
+    const std::string entry = std::string(c.name) + "@" + c.team;
+    double want[kFeatureSlots] = {};
+    double plain[kFeatureSlots] = {};
+    for (int i = 0; i < 8; ++i) want[i] = plain[i] = c.attributes[i];
+    double chain1 = 1.0;
+    for (const Step& s : c.skills) {
+      plain[8 + s.id] = s.level;
+      if (s.rate == 0) {
+        want[8 + s.id] = s.level;  // 反击 plain; 吞噬 first of its own chain
+        continue;
+      }
+      want[8 + s.id] = s.level * chain1;
+      chain1 = chain1 * (1.0 - s.level * s.rate);
+    }
+
+    Name n{};
+    std::int32_t prop[8];
+    Decoder decoder;
+    decoder.decode(n, c.team, c.name, prop);
+    double solo[kFeatureSlots];
+    solo_features(n, prop, solo);
+    Name f = n;
+    f.last = kFindDoubled;
+    get_43(f);
+    EXPECT_EQ(f.last, c.doubled) << entry;
+    Name p = n;
+    p.last = kFindDoubled;
+    get_43_XP(p);
+    for (int k = 0; k < kFeatureSlots; ++k) {
+      EXPECT_EQ(solo[k], want[k]) << entry << " feature " << k;
+      EXPECT_EQ(f.xp_x[k], want[k]) << entry << " feature " << k;
+      EXPECT_EQ(p.xp_x[k], plain[k]) << entry << " feature " << k;
+    }
+  }
+}
+
 // Decoded fighters: solograde's features from the decode equal get_43 with
 // the doubled slot found from scratch; repeating a build changes nothing, and
 // each build fully replaces the other's features.
