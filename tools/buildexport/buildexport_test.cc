@@ -31,6 +31,16 @@ TEST(Buildexport, WorkedExamples) {
   EXPECT_EQ(r.result, kAbc + kAbcDef + kBjmi);
 }
 
+// The fighter whose sheet lists 聚气 before 潜行 (equal levels, by id): here
+// they come in slot order, 潜行 in slot 0 first.
+TEST(Buildexport, SlotOrderNotSheetOrder) {
+  Outcome r = run("e1060\n");
+  EXPECT_EQ(r.run.status, 0) << r.run.err;
+  EXPECT_EQ(r.result,
+            "e1060+diy[62,66,60,59,81,84,73,354]{\"SklAssassinate\": 5,\"SklAccumulate\": 5,"
+            "\"SklSummon\": 14,\"SklMerge\": 4}\r\n");
+}
+
 // Finds fighters with exactly one skill and with skill id 8 among a sample,
 // and checks the shape of their lines.
 TEST(Buildexport, OneSkillAndLowerCaseHalf) {

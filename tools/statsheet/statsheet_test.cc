@@ -21,6 +21,12 @@ const std::string kAbcDef =
 const std::string kBjmi =
     "bjmi HP 264 攻 62 防 85 速 67 敏 65 魔 76 抗 95 智 69 七围 519 八围 607.0 总技能  \r\n";
 
+// 潜行 (id 21, slot 0) and 聚气 (id 20, slot 12) share level 5: the lower id
+// comes first, whatever the slots.
+const std::string kE1060 =
+    "e1060 HP 354 攻 62 防 66 速 60 敏 59 魔 81 抗 84 智 73 七围 485 八围 603.0 总技能 28 "
+    "血祭 14  聚气 5  潜行 5  吞噬 4  \r\n";
+
 Outcome run(const std::string& input) {
   return testing_support::run_on_input(STATSHEET_EXE, input, "statsheet.txt");
 }
@@ -42,6 +48,7 @@ TEST(Statsheet, InputShapes) {
       {"CR LF line ends", "abc\r\nabc@def\r\n", kAbc + kAbcDef},
       {"empty lines between entries", "\n\nabc\n" + std::string(150, '\n') + "bjmi\n", kAbc + kBjmi},
       {"same entry twice", "bjmi\nabc\nbjmi\n", kBjmi + kAbc + kBjmi},
+      {"equal levels by id, not by slot", "e1060\n", kE1060},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.input);
