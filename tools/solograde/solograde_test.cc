@@ -148,6 +148,38 @@ TEST_F(Solograde, ShadowTermEntersTheRating) {
   EXPECT_GT(std::fabs(with - rating::evaluate(table(ModelTag::cqd), f.terms)), 1.0);
 }
 
+// The shadow term is rounded to single once more before it is rated.  A large
+// coefficient of HP x shadow term (entry 88) makes the last bits of the term
+// show in the printed rating, so the run tells the two roundings apart.
+TEST_F(Solograde, ShadowTermIsRoundedToSingleTwice) {
+  table(ModelTag::fp).c[88] = 1e6;
+  write_tables();
+  const std::vector<std::string> entries = {"g2", "g0", "g46", "g5607"};
+  std::string input, want;
+  int told_apart = 0;
+  for (const std::string& e : entries) {
+    input += e + "\n";
+    Fighter f = fighter(e);
+    const std::string rated = rounded(rating::evaluate(table(ModelTag::fp), f.terms));
+    want += rated + " " + e + "\r\n";
+    // The same term without the second rounding.
+    char all[engine::kTextBuffer] = {}, name_text[engine::kTextBuffer], team[engine::kTextBuffer];
+    e.copy(all, e.size());
+    engine::split_entry(all, name_text, team);
+    engine::Name n{};
+    engine::Decoder decoder;
+    decoder.decode(n, team, name_text, nullptr);
+    const float power = rating::calc_shadow(n, name_text, n).shadow_power;
+    f.x[rating::kShadowFeature] = static_cast<double>(power) * (f.x[32] * 0.01);
+    rating::welby_Poly(f.terms, f.x);
+    told_apart += rounded(rating::evaluate(table(ModelTag::fp), f.terms)) != rated;
+  }
+  ASSERT_GE(told_apart, 2);
+  const RunResult r = run("1\n", input);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(result(), want);
+}
+
 struct GateCase {
   const char* entry;
   const char* why;
