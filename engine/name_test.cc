@@ -185,6 +185,10 @@ TEST(Median, OfThree) {
   EXPECT_EQ(median3(1, 2, 3), 2);
   EXPECT_EQ(median3(3, 1, 2), 2);
   EXPECT_EQ(median3(2, 3, 1), 2);
+  EXPECT_EQ(median3(1, 3, 2), 2);
+  EXPECT_EQ(median3(2, 1, 3), 2);
+  EXPECT_EQ(median3(3, 2, 1), 2);
+  EXPECT_EQ(median3(5, 1, 5), 5);
   EXPECT_EQ(median3(5, 5, 1), 5);
   EXPECT_EQ(median3(1, 5, 5), 5);
   EXPECT_EQ(median3(7, 7, 7), 7);
