@@ -142,6 +142,32 @@ TEST(Squadbonus, MixingThatChangesMuch) {
   EXPECT_NE(r.result.find("(+"), std::string::npos) << r.result;
 }
 
+TEST(Squadbonus, UnchangedPairTotalFollowsTheLeftToRightOrder) {
+  // Identical teammates change nothing, so every gain is 0; the eight-step
+  // sum still leaves a tiny negative remainder for some fighters.  Adding the
+  // gains fighter by fighter would print 0.00 for all of them.
+  struct Case {
+    const char* entry;
+    const char* total;
+  };
+  const Case cases[] = {{"1@t", "0.00"}, {"2@t", "0.00"}, {"90@t", "-0.00"}};
+  for (const Case& c : cases) {
+    Outcome r = run(std::string(c.entry) + "+" + c.entry + "\n");
+    EXPECT_EQ(r.run.status, 0) << c.entry;
+    EXPECT_EQ(r.result.substr(0, r.result.find('\r')), std::string("战队总加成：") + c.total) << c.entry;
+    EXPECT_EQ(r.result, expected_pair(c.entry, c.entry)) << c.entry;
+  }
+}
+
+TEST(Squadbonus, MixedCopyKeepsTheDoubledSlotOfItsEntryAlone) {
+  // Mixed with 2@t, 1326@t gains a levelled low-id skill that a fresh search
+  // would double; its copy doubles the slot of the entry alone.
+  Outcome r = run("1326@t\n2@t\n");
+  EXPECT_EQ(r.run.status, 0);
+  EXPECT_EQ(r.result, expected_pair("1326@t", "2@t"));
+  EXPECT_NE(r.result, expected_pair("1326@t", "2@t", /*search_again=*/true));
+}
+
 TEST(Squadbonus, PairsAreConsecutiveEntries) {
   Outcome r = run("abc\nabc@def\nbjmi\nabc\n");
   EXPECT_EQ(r.run.status, 0);
