@@ -25,10 +25,6 @@ namespace peakgrade_test {
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-
-using testing_support::RunResult;
-using testing_support::TempDir;
-
 inline const std::string kPrompt =
     "1 for cp, 2 for fp, 3 for dp\n"
     "4 for fs, 5 for fspj, 6 for hs, 7 for hspj\n"
@@ -52,27 +48,37 @@ inline PeakRun run(const std::string* input, const std::string& console) {
 }
 inline PeakRun run(const std::string& input, int choice = 1) { return run(&input, std::to_string(choice) + "\n"); }
 
-// The result lines of the same search run on one thread, in entry order:
-// the input read by the program's own reading phase from a file.
-inline std::vector<std::string> single_threaded(const std::string& input, int choice) {
+// The entries of `input` as the program's own reading phase stores them
+// under the table of `choice`, read from a file.
+struct Stored {
+  std::unique_ptr<rating::ModelTable> table;
+  std::unique_ptr<rating::PolyIndex> index;
+  rating::RaiseInput in;
+};
+inline std::unique_ptr<Stored> stored_entries(const std::string& input, int choice) {
   TempDir dir;
   dir.write("input.txt", input);
-  auto table = std::make_unique<rating::ModelTable>(
-      testing_support::fixture_table(peakgrade::model_of_choice(choice)));
-  auto index = std::make_unique<rating::PolyIndex>();
-  rating::init_poly(*index);
-  rating::RaiseInput in;
-  in.model = table.get();
-  in.index = index.get();
-  in.tptp = choice;
+  auto s = std::make_unique<Stored>();
+  s->table = std::make_unique<rating::ModelTable>(testing_support::fixture_table(peakgrade::model_of_choice(choice)));
+  s->index = std::make_unique<rating::PolyIndex>();
+  rating::init_poly(*s->index);
+  s->in.model = s->table.get();
+  s->in.index = s->index.get();
+  s->in.tptp = choice;
   platform::TextReader reader;
   std::string err;
   EXPECT_TRUE(reader.open((dir.path() + "/input.txt").c_str(), &err)) << err;
   engine::EntryReader entries(reader, engine::EntryReader::Separators::lines, "input.txt");
   std::FILE* devnull = std::fopen("/dev/null", "w");
-  peakgrade::read_entries(entries, in, devnull);
+  peakgrade::read_entries(entries, s->in, devnull);
   std::fclose(devnull);
+  return s;
+}
 
+// The result lines of the same search run on one thread, in entry order.
+inline std::vector<std::string> single_threaded(const std::string& input, int choice) {
+  const std::unique_ptr<Stored> stored = stored_entries(input, choice);
+  const rating::RaiseInput& in = stored->in;
   std::vector<std::string> lines;
   rating::RaiseSearch search(in);
   for (std::int32_t o = 0; o < in.size(); ++o) {

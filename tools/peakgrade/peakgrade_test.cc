@@ -3,6 +3,13 @@
 // of a single-threaded run of the same search.
 #include "tools/peakgrade/e2e.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "engine/name.h"
+#include "rating/features.h"
+#include "rating/shadow.h"
+
 namespace {
 
 using namespace peakgrade_test;
@@ -61,6 +68,46 @@ TEST(Peakgrade, InputShapes) {
   const PeakRun plus = run("a+b@c+d\n");
   ASSERT_EQ(split_lines(plus.result).size(), 1u);
   EXPECT_NE(plus.result.find(" a+b@c+d\r\n"), std::string::npos) << plus.result;
+}
+
+TEST(Peakgrade, ReadingPhaseStoresTheDecodedRecordInScanOrder) {
+  // The raises of positions 7..9 replace the value that stands there in scan
+  // order, so the stored list must be the decoded one, not the copy whose
+  // head the feature build sorted.
+  const std::string input = entries(300) + "abc\nabc@def\nbjmi\na+b@c+d\n";
+  const std::vector<std::string> texts = split_lines(input);
+  const std::unique_ptr<Stored> stored = stored_entries(input, 1);
+  const rating::RaiseInput& in = stored->in;
+  ASSERT_EQ(in.size(), static_cast<std::int32_t>(texts.size()));
+  auto name = std::make_unique<engine::Name>();
+  auto work = std::make_unique<engine::Name>();
+  auto alone = std::make_unique<engine::Name>();
+  int head_unsorted = 0;
+  for (std::int32_t o = 0; o < in.size(); ++o) {
+    const std::string& line = texts[static_cast<std::size_t>(o)];
+    const std::string text = line.substr(0, line.size() - 1);  // without its line feed
+    char all[engine::kTextBuffer] = {}, name_text[engine::kTextBuffer], team[engine::kTextBuffer];
+    text.copy(all, engine::kEntryMax);
+    engine::split_entry(all, name_text, team);
+    *name = engine::Name{};
+    name->load_team(team);
+    name->loading_name(name_text);
+    name->calc_skills();
+    name->shadow_power = rating::calc_shadow(*name, name_text, *work).shadow_power;
+    *alone = *name;
+    alone->last = rating::kFindDoubled;
+    rating::get_43(*alone);
+
+    const rating::StoredName& s = in.name_list[static_cast<std::size_t>(o)];
+    ASSERT_TRUE(std::equal(s.list, s.list + engine::kListSize, name->list)) << text;
+    ASSERT_TRUE(std::equal(s.skill_order, s.skill_order + engine::kSlots, name->skill_order)) << text;
+    ASSERT_EQ(s.shadow_power, name->shadow_power) << text;
+    ASSERT_EQ(in.last_list[static_cast<std::size_t>(o)], alone->last) << text;
+    for (int k = 0; k < rating::kFeatures; ++k) ASSERT_EQ(s.xp_x[k], alone->xp_x[k]) << text << " feature " << k;
+    ASSERT_EQ(std::string(in.text(o)), text);
+    if (!std::is_sorted(s.list, s.list + rating::kHeadSorted)) ++head_unsorted;
+  }
+  EXPECT_GT(head_unsorted, 0) << "no entry whose scan order differs from the sorted head";
 }
 
 TEST(Peakgrade, OverLongEntryEndsTheReadingAndIsReported) {
