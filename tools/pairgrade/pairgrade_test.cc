@@ -3,6 +3,7 @@
 // driven step by step the way the pair scorer is described.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -110,13 +111,18 @@ std::string format(const char* fmt, ...) {
 // The lines of one pair under `choice`, step by step: every rating through
 // score() with its own expansion, the feature forms rebuilt in the described
 // order.  With `search_again` the mixed copies search their doubled slot
-// afresh instead of keeping the one of their entry alone (which the program
-// must not do).
+// afresh instead of keeping the one of their entry alone, and with
+// `sort_first` the stored records' first ten values are sorted before they
+// are copied and mixed (neither of which the program must do).
 std::string expected_pair(int choice, const std::string& first, const std::string& second,
-                          bool search_again = false) {
+                          bool search_again = false, bool sort_first = false) {
   static Name a2, b2;
   static double xp_array[rating::kTerms];
-  const Entry a = read_entry(first), b = read_entry(second);
+  Entry a = read_entry(first), b = read_entry(second);
+  if (sort_first) {
+    std::sort(a.n.list, a.n.list + 10);
+    std::sort(b.n.list, b.n.list + 10);
+  }
   rating::cpy(a2, a.n);
   rating::cpy(b2, b.n);
   rating::team_mix(a.n, b.n, a2, b2);
@@ -226,6 +232,18 @@ TEST(Pairgrade, MixedCopyKeepsTheDoubledSlotOfItsEntryAlone) {
   EXPECT_EQ(o.run.status, 0);
   EXPECT_EQ(o.result, crlf(expected_pair(1, "1326@t", "2@t")));
   EXPECT_NE(o.result, crlf(expected_pair(1, "1326@t", "2@t", /*search_again=*/true)));
+}
+
+TEST(Pairgrade, MixesTheListsAsDecodedNotSorted) {
+  // In these pairs, mixing lists whose first ten values were sorted would
+  // give a different HP or 攻.
+  for (const char* pair : {"11@t+12@t", "58@t+59@t"}) {
+    const std::string first(pair, std::strchr(pair, '+')), second(std::strchr(pair, '+') + 1);
+    Outcome o = run("1", std::string(pair) + "\n");
+    EXPECT_EQ(o.run.status, 0) << pair;
+    EXPECT_EQ(o.result, crlf(expected_pair(1, first, second))) << pair;
+    EXPECT_NE(o.result, crlf(expected_pair(1, first, second, false, /*sort_first=*/true))) << pair;
+  }
 }
 
 TEST(Pairgrade, PairInTheOtherOrderExchangesFcAndCf) {

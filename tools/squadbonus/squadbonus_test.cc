@@ -1,6 +1,7 @@
 // squadbonus end to end: the real program in a fresh working directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -65,8 +66,11 @@ std::string same_pair(const std::string& sheet) {
 // The expected result of one pair, built from the library pieces directly:
 // decode both entries, mix copies of the unsorted records, sheets.  With
 // `search_again` the mixed copies search their doubled slot afresh instead of
-// keeping the one of their entry alone (which the program must not do).
-std::string expected_pair(const char* first, const char* second, bool search_again = false) {
+// keeping the one of their entry alone, and with `sort_first` the records'
+// first ten values are sorted before they are copied and mixed (neither of
+// which the program must do).
+std::string expected_pair(const char* first, const char* second, bool search_again = false,
+                          bool sort_first = false) {
   static engine::Name a, b, a2, b2;
   engine::Name* rec[2] = {&a, &b};
   const char* texts[2] = {first, second};
@@ -81,6 +85,10 @@ std::string expected_pair(const char* first, const char* second, bool search_aga
     alone.last = 254;
     squadbonus::calc_stats(alone);
     rec[k]->last = alone.last;
+  }
+  if (sort_first) {
+    std::sort(a.list, a.list + 10);
+    std::sort(b.list, b.list + 10);
   }
   a2 = a;
   b2 = b;
@@ -166,6 +174,18 @@ TEST(Squadbonus, MixedCopyKeepsTheDoubledSlotOfItsEntryAlone) {
   EXPECT_EQ(r.run.status, 0);
   EXPECT_EQ(r.result, expected_pair("1326@t", "2@t"));
   EXPECT_NE(r.result, expected_pair("1326@t", "2@t", /*search_again=*/true));
+}
+
+TEST(Squadbonus, MixesTheListsAsDecodedBeforeAnyIsSorted) {
+  // In these pairs, mixing lists whose first ten values were sorted would
+  // give a different HP or 攻.
+  for (const char* pair : {"11@t+12@t", "58@t+59@t"}) {
+    const std::string first(pair, std::strchr(pair, '+')), second(std::strchr(pair, '+') + 1);
+    Outcome r = run(std::string(pair) + "\n");
+    EXPECT_EQ(r.run.status, 0) << pair;
+    EXPECT_EQ(r.result, expected_pair(first.c_str(), second.c_str())) << pair;
+    EXPECT_NE(r.result, expected_pair(first.c_str(), second.c_str(), false, /*sort_first=*/true)) << pair;
+  }
 }
 
 TEST(Squadbonus, PairsAreConsecutiveEntries) {
