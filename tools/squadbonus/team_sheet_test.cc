@@ -81,6 +81,21 @@ TEST(CalcStats, TotalsFromValues) {
   EXPECT_EQ(n.stats[8 + 30], 12);
 }
 
+TEST(CalcStats, EighthTotalMultipliesByOneThird) {
+  // HP 200 with 七围 252: HP x (1.0 / 3.0) + 252 and HP / 3 + 252 differ in
+  // the last bit, and the team total adds and subtracts such sums.
+  Recipe s = {{11, 11, 12, 12}, {36, 36, 36, 36, 36, 36, 36}, {}};
+  Name n = make(s, 254);
+  ASSERT_EQ(n.stats[0], 200);
+  ASSERT_EQ(n.sum7, 252.0);
+  // Each step rounded on its own: no folding, no fused multiply-add.
+  volatile double hp = 200.0;
+  volatile double product = hp * (1.0 / 3.0);
+  volatile double quotient = hp / 3.0;
+  EXPECT_EQ(n.sum8, product + 252.0);
+  EXPECT_NE(n.sum8, quotient + 252.0);
+}
+
 TEST(CalcStats, WorkedExampleAbc) {
   // The entry abc alone: levels 0, 0, 1, 0, 31, 5, 0, 0, 0, 0, 0, 0, 0, 6, 6, 0
   // with slot 14 (吸血, id 4) doubled; HP 292, attributes 55 76 72 63 68 71 90.
