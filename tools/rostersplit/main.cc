@@ -20,8 +20,10 @@
 // opened either, so no link can lead the writes elsewhere.
 //
 // Exit status 0 after a complete run, 1 when anything was lost on the way
-// (a directory that could not be listed, a file that could not be read, a
-// team file that could not be removed, opened or written).
+// without a report line to say so (a directory that could not be listed, a
+// file that could not be read, a team file that could not be removed or
+// written).  A team file that cannot be opened is reported as "Failed" on its
+// report line and leaves the status at 0.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -403,10 +405,9 @@ void open_team_file(Run& run, const fs::path& path, bool path_is_link, std::stri
   r += team;
   r += run.output.is_open() ? " OK\n" : " Failed\n";
   write_err(r);
-  if (!why.empty()) {
-    complain(path.native(), "team file not opened: " + why);
-    run.lost = true;
-  }
+  // The report line already says "Failed", which is how a team file that
+  // cannot be opened is reported; the run goes on and its status stays 0.
+  if (!why.empty()) complain(path.native(), "team file not opened: " + why);
 }
 
 // Appends the accepted lines of one input file to the team file of its first
