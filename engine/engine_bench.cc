@@ -46,6 +46,23 @@ void BM_DecodeSharedTeam(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeSharedTeam);
 
+// Two entries of one team decoded side by side; the time is per entry.
+void BM_DecodePairSharedTeam(benchmark::State& state) {
+  auto names = sample_names(1024);
+  engine::Name a{}, b{};
+  engine::Decoder decoder;
+  std::int32_t pa[8], pb[8];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    decoder.decode2(a, "team", names[i & 1023].c_str(), pa, b, "team", names[(i + 1) & 1023].c_str(), pb);
+    i += 2;
+    benchmark::DoNotOptimize(a.levels);
+    benchmark::DoNotOptimize(b.levels);
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(BM_DecodePairSharedTeam);
+
 }  // namespace
 
 BENCHMARK_MAIN();

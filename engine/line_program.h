@@ -8,20 +8,15 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
+#include "engine/decode_entries.h"
 #include "engine/entry.h"
 #include "platform/text_stream.h"
 
 namespace engine {
 
 inline constexpr const char* kInputFile = "input.txt";
-
-// The current entry: as read, and its name and team texts.
-struct EntryText {
-  char NAME_ALL[kTextBuffer];
-  char NAME[kTextBuffer];
-  char TEAM[kTextBuffer];
-};
 
 // Opens "input.txt" for `in`; on failure writes "<program>: <reason>" to
 // standard error and returns false.
@@ -32,9 +27,9 @@ inline bool open_input(const char* program, platform::TextReader& in) {
   return false;
 }
 
-// Runs the per-entry loop.  `per_entry(const EntryText&, platform::TextWriter&)`
-// writes the result of one entry.  Every 1000th turn of the loop writes
-// "cnt=<turn>" to standard error before it reads.
+// Runs the per-entry loop.  `per_entry(DecodedEntry&, platform::TextWriter&)`
+// writes the result of one decoded entry.  Every 1000th turn of the loop
+// writes "cnt=<turn>" to standard error before it reads.
 // Returns the exit status: 0 after the whole input, 1 when the input could not
 // be opened or read, held an over-long entry, or the result could not be
 // written.
@@ -49,15 +44,14 @@ int run_line_program(const char* program, const char* result_file, PerEntry&& pe
     return 1;
   }
   EntryReader reader(in, EntryReader::Separators::lines, kInputFile);
-  EntryText entry;
-  ReadStatus status;
-  for (long tot_cnt = 1;; ++tot_cnt) {
-    if (tot_cnt % 1000 == 0) std::fprintf(stderr, "cnt=%ld\n", tot_cnt);
-    status = reader.read(entry.NAME_ALL);
-    if (status != ReadStatus::entry) break;
-    split_entry(entry.NAME_ALL, entry.NAME, entry.TEAM);
-    per_entry(static_cast<const EntryText&>(entry), out);
-  }
+  auto state = std::make_unique<DecodeState>();
+  long tot_cnt = 0;
+  const ReadStatus status = decode_entries(
+      reader, *state,
+      [&tot_cnt] {
+        if (++tot_cnt % 1000 == 0) std::fprintf(stderr, "cnt=%ld\n", tot_cnt);
+      },
+      [&](DecodedEntry& e) { per_entry(e, out); });
   int exit_status = 0;
   if (status != ReadStatus::end) {
     std::fprintf(stderr, "%s: %s\n", program, reader.describe(status).c_str());

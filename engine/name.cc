@@ -36,6 +36,20 @@ void keying_pass(std::uint8_t state[kStateSize], const ExpandedKey& k) {
   }
 }
 
+// Two independent keying passes side by side.  Each pass is a chain of
+// dependent byte swaps that keeps most of the processor idle; interleaving
+// two chains runs them in little more than the time of one.
+void keying_pass2(std::uint8_t a[kStateSize], const ExpandedKey& ka, std::uint8_t b[kStateSize],
+                  const ExpandedKey& kb) {
+  std::uint8_t ja = 0, jb = 0;
+  for (int i = 0; i < kStateSize; ++i) {
+    ja = static_cast<std::uint8_t>(ja + ka.key[i] + a[i]);
+    std::swap(a[i], a[ja]);
+    jb = static_cast<std::uint8_t>(jb + kb.key[i] + b[i]);
+    std::swap(b[i], b[jb]);
+  }
+}
+
 }  // namespace
 
 void key_pass(std::uint8_t state[kStateSize], const char* text) { keying_pass(state, ExpandedKey(text)); }
@@ -145,23 +159,93 @@ void Name::calc_skills() {
   slot_levels(list, skill_order, kFindDoubled, levels);
 }
 
-void Decoder::decode(Name& n, const char* team, const char* name, std::int32_t* prop) {
+namespace {
+
+// The RC4 output step of m() on a state, with its two indices held in
+// registers; used to run two keystreams side by side.
+struct Keystream {
+  std::uint8_t* state;
+  std::uint8_t i = 0, j = 0;
+  std::uint8_t next() {
+    ++i;
+    j = static_cast<std::uint8_t>(j + state[i]);
+    std::swap(state[i], state[j]);
+    return state[static_cast<std::uint8_t>(state[i] + state[j])];
+  }
+  int gen() {
+    const int hi = next();
+    return (hi * 256 + next()) % kSkillIds;
+  }
+};
+
+// calc_skills of two records side by side (see keying_pass2).
+// REQUIRES: a and b are distinct.
+void calc_skills2(Name& a, Name& b) {
+  for (Name* n : {&a, &b}) {
+    n->list_top = -1;
+    calc_list(*n, /*capped=*/false);
+    for (int s = 0; s < kSkillIds; ++s) n->skill_order[s] = static_cast<std::uint8_t>(s);
+  }
+  Keystream ra{a.name_state}, rb{b.name_state};
+  int pos_a = 0, pos_b = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int s = 0; s < kSkillIds; ++s) {
+      pos_a = (pos_a + ra.gen() + a.skill_order[s]) % kSkillIds;
+      pos_b = (pos_b + rb.gen() + b.skill_order[s]) % kSkillIds;
+      std::swap(a.skill_order[s], a.skill_order[pos_a]);
+      std::swap(b.skill_order[s], b.skill_order[pos_b]);
+    }
+  }
+  a.rng_i = ra.i;
+  a.rng_j = ra.j;
+  b.rng_i = rb.i;
+  b.rng_j = rb.j;
+  slot_levels(a.list, a.skill_order, kFindDoubled, a.levels);
+  slot_levels(b.list, b.skill_order, kFindDoubled, b.levels);
+}
+
+}  // namespace
+
+void Decoder::team(Name& n, const char* team) {
   int len = static_cast<int>(std::strlen(team));
   if (len == team_len_ && std::memcmp(team, team_, static_cast<std::size_t>(len)) == 0) {
     std::memcpy(n.team_state, team_state_, kStateSize);
-  } else {
-    n.load_team(team);
-    if (len < static_cast<int>(sizeof team_)) {
-      std::memcpy(team_, team, static_cast<std::size_t>(len));
-      std::memcpy(team_state_, n.team_state, kStateSize);
-      team_len_ = len;
-    } else {
-      team_len_ = -1;
-    }
+    return;
   }
+  n.load_team(team);
+  if (len < static_cast<int>(sizeof team_)) {
+    std::memcpy(team_, team, static_cast<std::size_t>(len));
+    std::memcpy(team_state_, n.team_state, kStateSize);
+    team_len_ = len;
+  } else {
+    team_len_ = -1;
+  }
+}
+
+void Decoder::decode(Name& n, const char* team_text, const char* name, std::int32_t* prop) {
+  team(n, team_text);
   n.loading_name(name);
   if (prop != nullptr) calc_prop(n, prop);
   n.calc_skills();
+}
+
+void Decoder::decode2(Name& a, const char* team_a, const char* name_a, std::int32_t* prop_a, Name& b,
+                      const char* team_b, const char* name_b, std::int32_t* prop_b) {
+  team(a, team_a);
+  team(b, team_b);
+  std::memcpy(a.name_state, a.team_state, kStateSize);
+  std::memcpy(b.name_state, b.team_state, kStateSize);
+  const ExpandedKey ka(name_a), kb(name_b);
+  keying_pass2(a.name_state, ka, b.name_state, kb);
+  keying_pass2(a.name_state, ka, b.name_state, kb);
+  for (Name* n : {&a, &b}) {
+    n->list_top = -1;
+    calc_list(*n, /*capped=*/true);
+    std::sort(n->list, n->list + 10);
+  }
+  if (prop_a != nullptr) calc_prop(a, prop_a);
+  if (prop_b != nullptr) calc_prop(b, prop_b);
+  calc_skills2(a, b);
 }
 
 }  // namespace engine

@@ -116,7 +116,16 @@ class Decoder {
   // when it is not null, then calc_skills.
   void decode(Name& n, const char* team, const char* name, std::int32_t* prop);
 
+  // Two decodes at once, with exactly the results of decode(a, ...) followed
+  // by decode(b, ...), in about two thirds of the time: the RC4 steps of the
+  // two entries are interleaved.  REQUIRES: a and b are distinct records.
+  void decode2(Name& a, const char* team_a, const char* name_a, std::int32_t* prop_a, Name& b,
+               const char* team_b, const char* name_b, std::int32_t* prop_b);
+
  private:
+  // Sets n.team_state from `team`, from the cache when the text repeats.
+  void team(Name& n, const char* team);
+
   int team_len_ = -1;  // -1: nothing cached yet
   char team_[256];
   std::uint8_t team_state_[kStateSize];

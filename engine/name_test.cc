@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/skills.h"
@@ -156,6 +157,32 @@ TEST(Decoder, MatchesFreshDecodeWhateverCameBefore) {
     EXPECT_EQ(0, std::memcmp(reused.skill_order, fresh.name.skill_order, kSkillIds));
     EXPECT_EQ(0, std::memcmp(reused.levels, fresh.name.levels, kSlots));
     EXPECT_EQ(0, std::memcmp(prop, fresh.prop, sizeof prop));
+  }
+}
+
+// decode2 interleaves two decodes; it must give exactly what two decode calls
+// give, whatever the teams (same, different, repeating from the last pair).
+TEST(Decoder, PairDecodeMatchesTwoSingleDecodes) {
+  Decoder pair, single;
+  Name a{}, b{}, x{};
+  for (int i = 0; i < 3000; ++i) {
+    const std::string team_a = i % 3 == 0 ? "t" : "team" + std::to_string(i % 7);
+    const std::string team_b = i % 5 == 0 ? team_a : "u" + std::to_string(i % 4);
+    const std::string name_a = "a" + std::to_string(i), name_b = i % 11 == 0 ? "" : "b" + std::to_string(i);
+    std::int32_t pa[8], pb[8], px[8];
+    pair.decode2(a, team_a.c_str(), name_a.c_str(), pa, b, team_b.c_str(), name_b.c_str(), pb);
+    for (auto [got, prop, team, text] : {std::tuple{&a, pa, &team_a, &name_a}, std::tuple{&b, pb, &team_b, &name_b}}) {
+      single.decode(x, team->c_str(), text->c_str(), px);
+      ASSERT_EQ(0, std::memcmp(got->team_state, x.team_state, kStateSize)) << *team;
+      ASSERT_EQ(0, std::memcmp(got->name_state, x.name_state, kStateSize)) << *text;
+      ASSERT_EQ(0, std::memcmp(got->list, x.list, kListSize)) << *text;
+      ASSERT_EQ(0, std::memcmp(got->skill_order, x.skill_order, kSkillIds)) << *text;
+      ASSERT_EQ(0, std::memcmp(got->levels, x.levels, kSlots)) << *text;
+      ASSERT_EQ(0, std::memcmp(prop, px, sizeof px)) << *text;
+      ASSERT_EQ(got->rng_i, x.rng_i);
+      ASSERT_EQ(got->rng_j, x.rng_j);
+      ASSERT_EQ(got->list_top, x.list_top);
+    }
   }
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/entry.h"
-#include "engine/line_program.h"
+#include "engine/decode_entries.h"
 #include "engine/name.h"
 
 namespace rating {
@@ -79,15 +79,6 @@ class PairList {
 void prepare_pair(const PairList& list, std::size_t i, engine::Name& a, engine::Name& b,
                   engine::Name& a2, engine::Name& b2);
 
-// What the reading phase works with: the decoder (which reuses the team key
-// schedule of the previous entry), the current entry and its decoded record.
-// A program keeps one; it is large (three 256-byte texts, a whole record).
-struct ReadingState {
-  engine::Decoder decoder;
-  engine::EntryText entry;
-  engine::Name name;
-};
-
 struct ReadOutcome {
   engine::ReadStatus status;  // end, too_long or read_error: why the reading stopped
   long last_line;             // line of the last stored entry; 0 when none was stored
@@ -95,25 +86,24 @@ struct ReadOutcome {
 
 // The reading phase.  `reader` is the pair programs' token reader
 // (read_token): an EntryReader that separates entries at line feeds and "+".
-// Every entry is split, decoded into state.name (value list and skill order),
-// and handed to `alone(state)`, which may complete the record (the shadow
+// Every entry is split, decoded (value list and skill order) and handed to
+// `alone(engine::DecodedEntry&)`, which may complete the record (the shadow
 // numbers) and returns the entry's doubled slot when it stands alone; the
 // record is then appended to `list`.  Reads until the reader reports anything
 // but an entry: the end of the input, an over-long entry (which is dropped
 // with the rest of the input) or a read error.  Writes nothing.
 template <typename Alone>
-ReadOutcome read_entries(engine::EntryReader& reader, ReadingState& state, PairList& list,
+ReadOutcome read_entries(engine::EntryReader& reader, engine::DecodeState& state, PairList& list,
                          Alone&& alone) {
   ReadOutcome outcome{engine::ReadStatus::end, 0};
-  for (;;) {
-    outcome.status = reader.read(state.entry.NAME_ALL);
-    if (outcome.status != engine::ReadStatus::entry) return outcome;
-    engine::split_entry(state.entry.NAME_ALL, state.entry.NAME, state.entry.TEAM);
-    state.decoder.decode(state.name, state.entry.TEAM, state.entry.NAME, nullptr);
-    const int last = alone(state);
-    list.add(state.name, state.entry.NAME_ALL, last);
-    outcome.last_line = reader.line();
-  }
+  outcome.status = engine::decode_entries(
+      reader, state, [] {},
+      [&](engine::DecodedEntry& e) {
+        const int last = alone(e);
+        list.add(e.name, e.text.NAME_ALL, last);
+        outcome.last_line = e.text.line;
+      });
+  return outcome;
 }
 
 }  // namespace rating

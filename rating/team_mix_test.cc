@@ -217,10 +217,10 @@ Read read_all(const std::string& input) {
   std::string err;
   EXPECT_TRUE(in.open((dir.path() + "/input.txt").c_str(), &err)) << err;
   engine::EntryReader reader(in, engine::EntryReader::Separators::lines_and_plus, "input.txt");
-  static ReadingState state;  // large; one per test binary is enough
+  static engine::DecodeState state;  // large; one per test binary is enough
   Read r;
   int count = 0;
-  r.outcome = read_entries(reader, state, r.list, [&](ReadingState&) { return count++; });
+  r.outcome = read_entries(reader, state, r.list, [&](engine::DecodedEntry&) { return count++; });
   for (std::size_t i = 0; i < r.list.size(); ++i) {
     r.texts.push_back(r.list.text(i));
     EXPECT_EQ(r.list.last(i), static_cast<int>(i));

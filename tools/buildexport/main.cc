@@ -11,14 +11,11 @@ namespace {
 
 const engine::SkillNames& skillNameMap_2 = engine::skill_internal_names;
 
-engine::Name name;
-engine::Decoder decoder;
-std::int32_t prop[8];
+void write_build(const engine::DecodedEntry& e, platform::TextWriter& out) {
+  const engine::Name& name = e.name;
+  const std::int32_t* prop = e.prop;
 
-void write_build(const engine::EntryText& entry, platform::TextWriter& out) {
-  decoder.decode(name, entry.TEAM, entry.NAME, prop);
-
-  out.write(entry.NAME_ALL);
+  out.write(e.text.NAME_ALL);
   out.write("+diy[");
   for (int a = 0; a < 7; ++a) {
     out.put_int(prop[a]);

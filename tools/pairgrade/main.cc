@@ -31,7 +31,7 @@ int type_test = 0;
 // Tables of the menu choice (choice 0 needs none).
 rating::ModelTable model_xp, model_fp, model_cp, model_dp, model_fs, model_fspj, model_hs, model_hspj;
 
-rating::ReadingState reading;
+engine::DecodeState reading;
 rating::PairList name_list;  // with last_list beside every element
 engine::Name name2;          // the shadow's decoding
 engine::Name alone;          // the copy whose doubled slot is searched
@@ -62,11 +62,11 @@ bool load_tables(int choice) {
 
 // The rest of the per-entry road after the decoding: the shadow numbers, then
 // the doubled slot of the entry alone, found on a copy.
-int complete_entry(rating::ReadingState& state) {
-  const rating::Shadow shadow = rating::calc_shadow(state.name, state.entry.NAME, name2);
-  state.name.shadow_total = shadow.shadow_total;
-  state.name.shadow_power = shadow.shadow_power;
-  rating::cpy(alone, state.name);
+int complete_entry(engine::DecodedEntry& e) {
+  const rating::Shadow shadow = rating::calc_shadow(e.name, e.text.NAME, name2);
+  e.name.shadow_total = shadow.shadow_total;
+  e.name.shadow_power = shadow.shadow_power;
+  rating::cpy(alone, e.name);
   alone.last = rating::kFindDoubled;
   rating::get_43(alone);
   return alone.last;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/line_program.h"
+#include "engine/decode_entries.h"
 #include "engine/name.h"
 #include "rating/shadow.h"
 
@@ -17,32 +17,27 @@ rating::ModelTag model_of_choice(int tptp) {
 
 namespace {
 
-// The records of one entry's decoding, overwritten for every entry.
+// What the reading phase works with: the decoding loop's state, and the
+// record that takes the shadow and then the copy whose doubled slot is
+// searched.
 struct Reading {
-  engine::Decoder decoder;
-  engine::EntryText entry;
-  engine::Name name;   // the entry
-  engine::Name name2;  // its shadow; then the copy whose doubled slot is searched
+  engine::DecodeState decoding;
+  engine::Name name2;
 };
 
 }  // namespace
 
 engine::ReadStatus read_entries(engine::EntryReader& reader, rating::RaiseInput& in, std::FILE* log) {
   auto r = std::make_unique<Reading>();
-  engine::EntryText& e = r->entry;
   std::int32_t counter = 1;
-  for (;;) {
-    const engine::ReadStatus status = reader.read(e.NAME_ALL);
-    if (status != engine::ReadStatus::entry) return status;
-    engine::split_entry(e.NAME_ALL, e.NAME, e.TEAM);
-    // The list stays in scan order: no attribute step may sort it after the
-    // skills are drawn, since the raises of positions 7..9 replace the value
-    // that stands there in scan order.
-    r->decoder.decode(r->name, e.TEAM, e.NAME, nullptr);
-    r->name.shadow_power = rating::calc_shadow(r->name, e.NAME, r->name2).shadow_power;
-    rating::store_entry(in, r->name, e.NAME_ALL, r->name2);
+  // The list stays in scan order: no attribute step may sort it after the
+  // skills are drawn, since the raises of positions 7..9 replace the value
+  // that stands there in scan order.
+  return engine::decode_entries(reader, r->decoding, [] {}, [&](engine::DecodedEntry& e) {
+    e.name.shadow_power = rating::calc_shadow(e.name, e.text.NAME, r->name2).shadow_power;
+    rating::store_entry(in, e.name, e.text.NAME_ALL, r->name2);
     if (++counter % kProgressEntries == 0) std::fprintf(log, "ccnnt=%d\n", counter);
-  }
+  });
 }
 
 bool rate_entries(rating::QData& q, std::mutex& Mutex_Lock, const rating::RaiseInput& in, int consumers,

@@ -29,9 +29,6 @@ const engine::SkillNames& skillNameMap_2 = engine::skill_display_names;
 
 int type;
 rating::ModelTable tables[kChoices];  // by menu choice; only the chosen ones are loaded
-engine::Name name;
-engine::Decoder decoder;
-std::int32_t prop[8];
 double xp_x[engine::kFeatureSlots];
 double xp_array[rating::kTerms];
 
@@ -96,9 +93,10 @@ void write_high_ones(const char* entry, platform::TextWriter& out) {
   }
 }
 
-void rate_entry(const engine::EntryText& entry, platform::TextWriter& out) {
-  decoder.decode(name, entry.TEAM, entry.NAME, prop);
-  rating::solo_features(name, prop, xp_x);
+void rate_entry(engine::DecodedEntry& e, platform::TextWriter& out) {
+  const engine::EntryText& entry = e.text;
+  engine::Name& name = e.name;
+  rating::solo_features(name, e.prop, xp_x);
 
   // The shadow is decoded only for a fighter with 幻术, into the entry's own
   // record: features 0..42 are taken, and the next decode rebuilds every

@@ -17,16 +17,16 @@ constexpr const char* kProgram = "squadbonus";
 constexpr const char* kResultFile = "squadbonus.txt";
 constexpr std::size_t kProgressEvery = 200;  // entries, i.e. every 100 pairs
 
-rating::ReadingState reading;
+engine::DecodeState reading;
 rating::PairList name_list;  // with last_list beside every element
 engine::Name alone;          // the scratch copy whose doubled slot is searched
 
 // A, B: the stored records of a pair; A2, B2: their mixed copies.
 engine::Name A, B, A2, B2;
 
-// The doubled slot of the entry in state.name alone.
-int doubled_slot_alone(rating::ReadingState& state) {
-  rating::cpy(alone, state.name);
+// The doubled slot of the entry alone.
+int doubled_slot_alone(engine::DecodedEntry& e) {
+  rating::cpy(alone, e.name);
   alone.last = engine::kFindDoubled;
   squadbonus::calc_stats(alone);
   return alone.last;

@@ -17,14 +17,11 @@ constexpr double kOneThird = 0.3333333333333333;
 constexpr std::string_view kAttributeLabels[7] = {"攻 ", "防 ", "速 ", "敏 ", "魔 ", "抗 ", "智 "};
 const engine::SkillNames& skillNameMap_2 = engine::skill_display_names;
 
-engine::Name name;
-engine::Decoder decoder;
-std::int32_t prop[8];
+void write_sheet(const engine::DecodedEntry& e, platform::TextWriter& out) {
+  const engine::Name& name = e.name;
+  const std::int32_t* prop = e.prop;
 
-void write_sheet(const engine::EntryText& entry, platform::TextWriter& out) {
-  decoder.decode(name, entry.TEAM, entry.NAME, prop);
-
-  out.write(entry.NAME_ALL);
+  out.write(e.text.NAME_ALL);
   out.write(" HP ");
   out.put_int(prop[7]);
   out.put(' ');
