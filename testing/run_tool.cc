@@ -41,6 +41,15 @@ std::optional<std::string> TempDir::read(const std::string& name) const {
   return slurp((fs::path(path_) / name).string());
 }
 
+std::string crlf(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (c == '\n') r += '\r';
+    r += c;
+  }
+  return r;
+}
+
 std::optional<std::string> slurp(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return std::nullopt;

@@ -46,6 +46,10 @@ struct Outcome {
 Outcome run_on_input(const std::string& exe, const std::optional<std::string>& input,
                      const std::string& result_file, const std::string& console = "");
 
+// `s` with every line feed written as carriage return and line feed, as the
+// programs' result files hold it.
+std::string crlf(const std::string& s);
+
 // Reads a whole file; nullopt when it cannot be opened.
 std::optional<std::string> slurp(const std::string& path);
 

@@ -50,14 +50,7 @@ Outcome run(const std::string& choice, const std::optional<std::string>& input, 
   return o;
 }
 
-std::string crlf(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    if (c == '\n') r += '\r';
-    r += c;
-  }
-  return r;
-}
+using testing_support::crlf;
 
 // ---- The expected lines, from the library -----------------------------------
 

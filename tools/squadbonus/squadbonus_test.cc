@@ -22,14 +22,7 @@ Outcome run(const std::string& input) {
   return testing_support::run_on_input(SQUADBONUS_EXE, input, "squadbonus.txt");
 }
 
-std::string crlf(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    if (c == '\n') r += '\r';
-    r += c;
-  }
-  return r;
-}
+using testing_support::crlf;
 
 // The worked fighters alone (their sheets over themselves).
 const std::string kAbcSheet =

@@ -45,14 +45,7 @@ Name make(const Recipe& s, std::uint8_t last) {
   return n;
 }
 
-std::string crlf(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    if (c == '\n') r += '\r';
-    r += c;
-  }
-  return r;
-}
+using testing_support::crlf;
 
 // The sheet of x over y, as it reaches the result file.
 std::string sheet(const Name& x, Name y, const char* text = "abc@def") {
