@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/line_program.h"
 #include "rating/cpy.h"
 
 namespace rating {
@@ -60,6 +61,12 @@ void prepare_pair(const PairList& list, std::size_t i, engine::Name& a, engine::
   cpy(a2, a);
   cpy(b2, b);
   team_mix(a, b, a2, b2);
+}
+
+std::string unpaired_notice(const PairList& list, const ReadOutcome& read) {
+  if (list.size() % 2 == 0) return {};
+  return std::string(engine::kInputFile) + ":" + std::to_string(read.last_line) + ": entry \"" +
+         list.text(list.size() - 1) + "\" has no teammate; it was not paired";
 }
 
 }  // namespace rating

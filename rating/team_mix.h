@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/entry.h"
@@ -83,6 +84,10 @@ struct ReadOutcome {
   engine::ReadStatus status;  // end, too_long or read_error: why the reading stopped
   long last_line;             // line of the last stored entry; 0 when none was stored
 };
+
+// "input.txt:<line>: entry "<text>" has no teammate; it was not paired" when
+// the list holds an odd number of entries, else empty.
+std::string unpaired_notice(const PairList& list, const ReadOutcome& read);
 
 // The reading phase.  `reader` is the pair programs' token reader
 // (read_token): an EntryReader that separates entries at line feeds and "+".

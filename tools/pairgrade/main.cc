@@ -194,10 +194,8 @@ int run() {
   }
   const std::size_t n = name_list.size();
   for (std::size_t i = 0; i + 1 < n; i += 2) write_pair(i, out);
-  if (n % 2 == 1) {
-    std::fprintf(stderr, "%s: %s:%ld: entry \"%s\" has no teammate; it was not paired\n", kProgram,
-                 engine::kInputFile, read.last_line, name_list.text(n - 1));
-  }
+  const std::string unpaired = rating::unpaired_notice(name_list, read);
+  if (!unpaired.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, unpaired.c_str());
   if (!out.close(&err)) {
     std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
     status = 1;

@@ -2,6 +2,7 @@
 // writes to "squadbonus.txt", for every pair, the team's total gain in 八围
 // and 技能总和 and both fighters' sheets with what each takes from the other.
 #include <cstdio>
+#include <string>
 
 #include "engine/entry.h"
 #include "engine/line_program.h"
@@ -83,10 +84,8 @@ int run() {
     if (i % kProgressEvery == 0) std::fprintf(stderr, "i=%zu\n", i / 2);
     write_pair(i, out);
   }
-  if (n % 2 == 1) {
-    std::fprintf(stderr, "%s: %s:%ld: entry \"%s\" has no teammate; it was not paired\n", kProgram,
-                 engine::kInputFile, read.last_line, name_list.text(n - 1));
-  }
+  const std::string unpaired = rating::unpaired_notice(name_list, read);
+  if (!unpaired.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, unpaired.c_str());
 
   if (!out.close(&err)) {
     std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
