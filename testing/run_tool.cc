@@ -41,6 +41,16 @@ std::optional<std::string> TempDir::read(const std::string& name) const {
   return slurp((fs::path(path_) / name).string());
 }
 
+std::string generated_entries(int count, int per_team) {
+  std::string input;
+  input.reserve(static_cast<std::size_t>(count) * 24);
+  for (int i = 0; i < count; ++i) {
+    input += "n" + std::to_string(i * 2654435761u % 1000003u) + "x" + std::to_string(i) + "@team" +
+             std::to_string(i / per_team) + "\n";
+  }
+  return input;
+}
+
 std::string crlf(const std::string& s) {
   std::string r;
   for (char c : s) {

@@ -46,6 +46,11 @@ struct Outcome {
 Outcome run_on_input(const std::string& exe, const std::optional<std::string>& input,
                      const std::string& result_file, const std::string& console = "");
 
+// `count` distinct entries "n<number>x<i>@team<k>", one per line, in lists of
+// `per_team` teammates as exported lists hold them: the input of the
+// end-to-end benchmarks.
+std::string generated_entries(int count, int per_team);
+
 // `s` with every line feed written as carriage return and line feed, as the
 // programs' result files hold it.
 std::string crlf(const std::string& s);

@@ -25,16 +25,9 @@ namespace {
 constexpr int kEntries = 200'000;
 constexpr int kChoice = 1;
 
-// Entries in lists of 100 teammates, as exported lists hold them.
+// Entries in lists of 100 teammates.
 const std::string& input_text() {
-  static const std::string text = [] {
-    std::string input;
-    for (int i = 0; i < kEntries; ++i) {
-      input += "n" + std::to_string(i * 2654435761u % 1000003u) + "x" + std::to_string(i) + "@team" +
-               std::to_string(i / 100) + "\n";
-    }
-    return input;
-  }();
+  static const std::string text = testing_support::generated_entries(kEntries, 100);
   return text;
 }
 

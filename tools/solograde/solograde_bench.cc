@@ -11,20 +11,10 @@ namespace {
 
 constexpr int kEntries = 1000000;
 
-// Entries in lists of 1000 teammates, as exported lists hold them.
-std::string generated_input() {
-  std::string input;
-  input.reserve(static_cast<std::size_t>(kEntries) * 24);
-  for (int i = 0; i < kEntries; ++i) {
-    input += "n" + std::to_string(i * 2654435761u % 1000003u) + "x" + std::to_string(i) + "@team" +
-             std::to_string(i / 1000) + "\n";
-  }
-  return input;
-}
 
 void run_choice(benchmark::State& state, const char* answer) {
   testing_support::TempDir dir;
-  dir.write("input.txt", generated_input());
+  dir.write("input.txt", testing_support::generated_entries(kEntries, 1000));
   testing_support::write_fixture_models(dir.path());
   for (auto _ : state) {
     testing_support::RunResult r = testing_support::run_in(dir, SOLOGRADE_EXE, answer);

@@ -10,19 +10,10 @@ namespace {
 
 constexpr int kEntries = 500000;
 
-// Entries in lists of 100 teammates, as exported lists hold them.
-std::string generated_input() {
-  std::string input;
-  for (int i = 0; i < kEntries; ++i) {
-    input += "n" + std::to_string(i * 2654435761u % 1000003u) + "x" + std::to_string(i) + "@team" +
-             std::to_string(i / 100) + "\n";
-  }
-  return input;
-}
 
 void BM_Squadbonus(benchmark::State& state) {
   testing_support::TempDir dir;
-  dir.write("input.txt", generated_input());
+  dir.write("input.txt", testing_support::generated_entries(kEntries, 100));
   for (auto _ : state) {
     testing_support::RunResult r = testing_support::run_in(dir, SQUADBONUS_EXE);
     if (r.status != 0) state.SkipWithError(("squadbonus failed: " + r.err).c_str());
