@@ -107,6 +107,7 @@ TEST(RostersplitParts, ListThatChangesOrIsNoRegularFile) {
        "cannot open: No such file or directory"},
       {"dangling link from the start", [](const fs::path& a) { fs::create_symlink("nowhere.dat", a); },
        nullptr, false, ""},
+      {"link loop", [](const fs::path& a) { fs::create_symlink("a.txt", a); }, nullptr, false, ""},
       {"FIFO put in place of the list",
        [](const fs::path& a) { std::ofstream(a) << "Ann@Red\n"; },
        [](const fs::path& a) {

@@ -19,7 +19,8 @@ constexpr std::string_view kListExtension = ".txt";
 // The status error of an entry that is no file at all: gone since it was
 // listed, or a symbolic link that leads nowhere or in a loop.
 bool no_file(const std::error_code& ec) {
-  return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+  return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory ||
+         ec == std::errc::too_many_symbolic_link_levels;
 }
 
 void cannot(Reporter& out, const fs::path& path, std::string_view what, const std::error_code& ec) {
