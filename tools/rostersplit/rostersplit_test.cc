@@ -313,6 +313,19 @@ TEST(Rostersplit, ListThatIsItsOwnTeamFileIsNotRead) {
   EXPECT_EQ(*d.read(".out"), "Ann@\n");
 }
 
+TEST(Rostersplit, HardLinkOfItsOwnTeamFileIsNotRead) {
+  // The clean-up keeps ".out", so a hard link of it is the team file of its
+  // own first line.
+  TempDir d;
+  d.write(".out", "Ann@\n");
+  fs::create_hard_link(fs::path(d.path()) / ".out", fs::path(d.path()) / "same.txt");
+  RunResult r = run(d);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, report(d, "same.txt", "", "Failed") + "rostersplit: " + cwd_of(d) +
+                       "/same.txt: team file not opened: .out is the input file itself\n");
+  EXPECT_EQ(*d.read(".out"), "Ann@\n");
+}
+
 TEST(Rostersplit, EntryThatIsNoRegularFileIsPassedOver) {
   // Named like lists, but no regular file when the walk looks at them: passed
   // over without a word, and no loss.
