@@ -29,14 +29,8 @@ int open_regular(const char* path, int flags, mode_t mode, FileId* id, std::stri
     ::close(fd);
     return -1;
   }
-  // Reads and writes of a regular file do not block anyway, but a file
-  // system may treat the flag otherwise (mandatory locks); clear it.
-  const int status = ::fcntl(fd, F_GETFL);
-  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-    *why = std::strerror(errno);
-    ::close(fd);
-    return -1;
-  }
+  // The flag stays set: it keeps the open from waiting and has no effect on
+  // the reads and writes of a regular file.
   id->device = st.st_dev;
   id->inode = st.st_ino;
   return fd;

@@ -1,8 +1,7 @@
 // Opening a file that must be a regular file.  A name the walk saw as a
 // regular file may be a FIFO or a device by the time it is opened, and a plain
 // open of a FIFO waits for the other end for ever; so the file is opened
-// without blocking, refused unless the opened file is regular, and only then
-// made blocking again for its reads and writes.
+// without blocking and refused unless the opened file is regular.
 #pragma once
 
 #include <sys/types.h>
@@ -21,8 +20,9 @@ struct FileId {
 
 // Opens `path` with `flags` (O_RDONLY or write flags; the close-on-exec,
 // no-controlling-terminal and non-blocking flags are added) and `mode` for a
-// file it creates.  Returns the descriptor, in blocking mode, of the regular
-// file opened, and its id in `*id`.  Returns -1 when the open failed or the
+// file it creates.  Returns the descriptor of the regular file opened (the
+// non-blocking flag, which has no effect on a regular file, stays set), and
+// its id in `*id`.  Returns -1 when the open failed or the
 // file is not a regular file; `*why` then says which ("not a regular file" or
 // the system's text for the error).
 int open_regular(const char* path, int flags, mode_t mode, FileId* id, std::string* why);

@@ -223,7 +223,6 @@ TEST(RostersplitParts, OpenRegularRefusesAllButRegularFiles) {
     const int fd = brannoc::open_regular(path.c_str(), c.flags, 0666, &id, &why);
     if (c.why.empty()) {
       ASSERT_GE(fd, 0) << c.what << ": " << why;
-      EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << c.what << ": reads and writes block";
       EXPECT_EQ(fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC) << c.what;
       struct stat st;
       ASSERT_EQ(stat(path.c_str(), &st), 0) << c.what;
