@@ -12,12 +12,12 @@ namespace brannoc {
 
 namespace {
 
-// Reads go through a buffer of this size; a longer line makes it grow.
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// Lists are read in blocks of this size; a longer line makes the buffer grow.
+constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 
 }  // namespace
 
-LineSource::LineSource() : buf_(kBufferSize + kScanGroup), capacity_(kBufferSize) {}
+LineSource::LineSource() : buf_(kReadBlock + kScanGroup), capacity_(kReadBlock) {}
 
 bool LineSource::open(const char* path, std::string* err) {
   close();

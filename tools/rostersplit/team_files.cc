@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view kTeamExtension = ".out";
 // Writes go through a buffer of this size; a longer line is written directly.
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ const char* not_plain_file_name(std::string_view team) {
   return nullptr;
 }
 
-TeamFiles::TeamFiles() : buf_(kBufferSize) {}
+TeamFiles::TeamFiles() : buf_(kWriteBuffer) {}
 
 bool TeamFiles::clean_up(const fs::path& cwd, Reporter& out) {
   std::error_code ec;
