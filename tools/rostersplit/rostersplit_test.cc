@@ -313,6 +313,51 @@ TEST(Rostersplit, ListThatIsItsOwnTeamFileIsNotRead) {
   EXPECT_EQ(*d.read(".out"), "Ann@\n");
 }
 
+TEST(Rostersplit, HardLinkOfItsOwnTeamFileIsNotRead) {
+  // The clean-up keeps ".out", so a hard link of it is the team file of its
+  // own first line.
+  TempDir d;
+  d.write(".out", "Ann@\n");
+  fs::create_hard_link(fs::path(d.path()) / ".out", fs::path(d.path()) / "same.txt");
+  RunResult r = run(d);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, report(d, "same.txt", "", "Failed") + "rostersplit: " + cwd_of(d) +
+                       "/same.txt: team file not opened: .out is the input file itself\n");
+  EXPECT_EQ(*d.read(".out"), "Ann@\n");
+}
+
+TEST(Rostersplit, EntryThatIsNoRegularFileIsPassedOver) {
+  // Named like lists, but no regular file when the walk looks at them: passed
+  // over without a word, and no loss.
+  TempDir d;
+  const fs::path dir = d.path();
+  d.write("b.txt", "Bob@Blue\n");
+  fs::create_symlink("nowhere.txt", dir / "dangling.txt");
+  fs::create_symlink("loop.txt", dir / "loop.txt");
+  fs::create_symlink("pong.txt", dir / "ping.txt");
+  fs::create_symlink("ping.txt", dir / "pong.txt");
+  fs::create_symlink("b.txt/x", dir / "through_a_file.txt");
+  fs::create_directory(dir / "sub");
+  fs::create_directory_symlink("sub", dir / "linked_dir.txt");
+  ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+  // The names in the directory, read without looking through any link.
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<std::string> after = names();
+  after.push_back("Blue.out");
+  std::sort(after.begin(), after.end());
+  RunResult r = run(d);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, report(d, "b.txt", "Blue"));
+  EXPECT_EQ(names(), after);
+  EXPECT_TRUE(fs::is_empty(dir / "sub"));
+  EXPECT_EQ(*d.read("Blue.out"), "Bob@Blue\n");
+}
+
 TEST(Rostersplit, UnreadableDirectoryIsReportedAndSkipped) {
   TempDir d;
   d.write("a.txt", "Ann@Red\n");
