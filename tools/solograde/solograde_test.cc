@@ -38,7 +38,9 @@ const char* const kPrompt =
 
 // The fighter of an entry as solograde rates it, built from the library's
 // steps: decode, features from the decode, the shadow term (rounded to single
-// once more) for a fighter with 幻术, the hide bonus, the expansion.
+// once more) for a fighter with 幻术, the hide bonus, the expansion.  The
+// tests use it to check what their entries are and to tune tables; the
+// results they compare with are pinned.
 struct Fighter {
   double x[engine::kFeatureSlots];
   double terms[rating::kTerms];
@@ -66,6 +68,15 @@ Fighter fighter(const std::string& entry) {
   if (f.x[42] > 0) f.x[42] += 20;
   rating::welby_Poly(f.terms, f.x);
   return f;
+}
+
+// The lines of a result, without their CR LF.
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> v;
+  for (std::size_t p = 0, q; (q = text.find("\r\n", p)) != std::string::npos; p = q + 2) {
+    v.push_back(text.substr(p, q - p));
+  }
+  return v;
 }
 
 std::string rounded(double v) {
@@ -141,9 +152,10 @@ std::string pinned_line(int choice, const std::string& entry) {
 // Every menu choice on the pinned entries, compared byte for byte with
 // testdata/GR_<choice>.txt.  Those files were made by this very test from the
 // program as it stood when they were checked in, with the stand-in tables of
-// testing/fixture_models.cc; before they were pinned, the ratings of bjmi
-// (no skills, no shadow) were recomputed by hand from the tables' coefficients
-// for every model, and the feature values of the worked entries checked.  To
+// testing/fixture_models.cc; before they were pinned, the ratings of bjmi (no
+// skills) and of abc (its worked decode, skills weighed along the slot order)
+// were recomputed by hand from the tables' coefficients for every model, and
+// their rows of choice 8 from the gates and thresholds.  To
 // regenerate them on purpose (after a deliberate change of the tables or of a
 // result), run this test with NB_UPDATE_PINS=1 and review the difference.
 TEST_F(Solograde, PinnedResults) {
@@ -213,12 +225,11 @@ TEST_F(Solograde, ShadowTermIsRoundedToSingleTwice) {
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string path = pinned("GR_shadow_rounding.txt");
   testing_support::expect_pinned(path, result());
-  const std::string want = testing_support::slurp(path).value_or("");
+  const std::vector<std::string> want = lines(testing_support::slurp(path).value_or("")), alt = lines(once);
+  ASSERT_EQ(want.size(), alt.size());
   int told_apart = 0;
-  for (std::size_t p = 0, q = 0; p < want.size() && p < once.size(); p = want.find('\n', p) + 1, q = once.find('\n', q) + 1) {
-    told_apart += want.substr(p, want.find('\n', p) - p) != once.substr(q, once.find('\n', q) - q);
-  }
-  EXPECT_GE(told_apart, 2) << want << "\n" << once;
+  for (std::size_t k = 0; k < want.size(); ++k) told_apart += want[k] != alt[k];
+  EXPECT_GE(told_apart, 2) << once;
 }
 
 struct GateCase {
@@ -277,8 +288,7 @@ TEST_F(Solograde, ChoiceEightGates) {
   // The rows of each entry, read back from the lines "<entry> <tag>:<rating>".
   const std::string got = result();
   std::map<std::string, std::vector<std::string>> rows;
-  for (std::size_t p = 0, q; (q = got.find("\r\n", p)) != std::string::npos; p = q + 2) {
-    const std::string line = got.substr(p, q - p);
+  for (const std::string& line : lines(got)) {
     const std::size_t blank = line.find(' '), colon = line.find(':');
     ASSERT_TRUE(blank != std::string::npos && colon != std::string::npos && blank < colon) << line;
     rows[line.substr(0, blank)].push_back(line.substr(blank + 1, colon - blank - 1));
