@@ -137,9 +137,10 @@ TEST(Pairgrade, TypeOutputLabels) {
 // Each menu choice on the pinned pairs, compared byte for byte with
 // testdata/pairgrade_<choice>.txt.  Those files were made by this very test
 // from the program as it stood when they were checked in, with the stand-in
-// tables of testing/fixture_models.cc; before they were pinned the pair of
-// worked entries was checked by hand (bjmi's ratings recomputed from the
-// tables' coefficients, the labels of choice 0 from the 潜行 values).  To
+// tables of testing/fixture_models.cc; before they were pinned the lines of
+// bjmi+bjmi (no skills, no shadow, nothing mixed in) were recomputed by hand
+// from the tables' coefficients, and the labels of choice 0 agree with the
+// cases of TypeOutputLabels.  To
 // regenerate them on purpose (after a deliberate change of the tables or of a
 // result), run this test with NB_UPDATE_PINS=1 and review the difference.
 TEST(Pairgrade, PinnedResults) {
