@@ -19,7 +19,8 @@ struct Numbers {
 };
 
 // The documented cases; each expected value is the single nearest to the
-// decimal shown, and the results must match it bit for bit.
+// decimal shown (123.199997f is the single nearest 123.2), and the results
+// must match it bit for bit.
 TEST(ShadowNumbers, DocumentedCasesBitExact) {
   const Numbers cases[] = {
       {{0, 0, 0, 0, 0, 0, 0}, 154, -158.666672f, 123.199997f},
@@ -33,7 +34,6 @@ TEST(ShadowNumbers, DocumentedCasesBitExact) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(total), std::bit_cast<std::uint32_t>(c.total)) << "h=" << c.h << " " << total;
     EXPECT_EQ(std::bit_cast<std::uint32_t>(power), std::bit_cast<std::uint32_t>(c.power)) << "h=" << c.h << " " << power;
   }
-  EXPECT_EQ(123.199997f, 123.2f);
 }
 
 // The order of the single operations matters: over every HP value, the

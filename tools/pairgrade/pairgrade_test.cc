@@ -1,23 +1,19 @@
 // pairgrade end to end: the real program in a fresh working directory with
-// stand-in model tables, its results checked against the rating library
-// driven step by step the way the pair scorer is described.
+// stand-in model tables, its results compared with pinned files under
+// testdata/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/entry.h"
 #include "engine/name.h"
 #include "rating/cpy.h"
 #include "rating/features.h"
-#include "rating/model.h"
-#include "rating/poly.h"
-#include "rating/shadow.h"
 #include "rating/team_mix.h"
 #include "testing/fixture_models.h"
 #include "testing/run_tool.h"
@@ -25,7 +21,6 @@
 namespace {
 
 using engine::Name;
-using rating::ModelTag;
 using testing_support::Outcome;
 using testing_support::TempDir;
 
@@ -52,111 +47,56 @@ Outcome run(const std::string& choice, const std::optional<std::string>& input, 
 
 using testing_support::crlf;
 
-// ---- The expected lines, from the library -----------------------------------
+// ---- Pinned results ------------------------------------------------------
 
-struct Entry {
-  Name n;
-  int last;
-  std::string text;
+// The pairs of the pinned results, and why each is there.  Some pairs are
+// written on one line with "+", the others on two lines.
+const char* const kPinnedInput =
+    "abc+abc@def\n"              // worked entries without and with a team; slots 14 and 15 doubled
+    "bjmi\n20@t\n"                // no skills at all; 潜行 exactly 30 on the second only
+    "bjmi+bjmi\n"                // the same entry twice: mixing changes nothing
+    "8@t\n382@t\n"                // 潜行 reaches 30 only through the teammate
+    "1326@t+2@t\n"               // the mixed copy keeps the doubled slot of its entry alone
+    "11@t+12@t\n"                // mixing the lists as decoded, not sorted, matters
+    "mix07@crew\nmix12@crew\n"    // teammates that lift many of each other's values
+    "g46+g5607\n"                // 幻术 (shadow terms), 隐匿 on the first
+    "g0+g0\n";                   // a shadow fighter paired with itself
+
+std::string pinned(const std::string& name) { return testing_support::pinned_path(__FILE__, name); }
+
+// The two mixed copies of a pair as the pair phase builds them: decode, copy,
+// team_mix.  The copies' doubled slot is searched afresh (kFindDoubled), and
+// with `sort_first` the first ten values of both entries are sorted before
+// they are copied and mixed.  Neither is what the program does: the cases
+// below use this to show that their pairs tell those faults apart.
+struct MixedPair {
+  Name a, b, a2, b2;
 };
-
-// Decoding, shadow and the doubled slot of the entry alone.
-Entry read_entry(const std::string& text) {
-  char all[engine::kTextBuffer] = {}, nm[engine::kTextBuffer], team[engine::kTextBuffer];
-  std::memcpy(all, text.data(), text.size());
-  engine::split_entry(all, nm, team);
-  Entry e{Name{}, 0, text};
-  engine::Decoder().decode(e.n, team, nm, nullptr);
-  static Name name2;
-  const rating::Shadow s = rating::calc_shadow(e.n, nm, name2);
-  e.n.shadow_total = s.shadow_total;
-  e.n.shadow_power = s.shadow_power;
-  Name c = e.n;
-  c.last = rating::kFindDoubled;
-  rating::get_43(c);
-  e.last = c.last;
-  return e;
+MixedPair mixed(const std::string& first, const std::string& second, bool sort_first = false) {
+  MixedPair m{};
+  engine::Decoder decoder;
+  for (auto [n, text] : {std::pair{&m.a, &first}, std::pair{&m.b, &second}}) {
+    char all[engine::kTextBuffer] = {}, nm[engine::kTextBuffer], team[engine::kTextBuffer];
+    text->copy(all, text->size());
+    engine::split_entry(all, nm, team);
+    decoder.decode(*n, team, nm, nullptr);
+    if (sort_first) std::sort(n->list, n->list + 10);
+  }
+  rating::cpy(m.a2, m.a);
+  rating::cpy(m.b2, m.b);
+  rating::team_mix(m.a, m.b, m.a2, m.b2);
+  m.a2.last = m.b2.last = rating::kFindDoubled;
+  rating::get_43(m.a2);
+  rating::get_43(m.b2);
+  return m;
 }
 
-const rating::ModelSet& fixture_set() {
-  static rating::ModelTable tables[rating::kModelCount];
-  static rating::ModelSet set = [] {
-    rating::ModelSet s;
-    for (int t = 0; t < rating::kModelCount; ++t) {
-      tables[t] = testing_support::fixture_table(static_cast<ModelTag>(t));
-      s.table[t] = &tables[t];
-    }
-    return s;
-  }();
-  return set;
-}
-
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-  char buf[512];
-  va_list args;
-  va_start(args, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, args);
-  va_end(args);
-  return buf;
-}
-
-// The lines of one pair under `choice`, step by step: every rating through
-// score() with its own expansion, the feature forms rebuilt in the described
-// order.  With `search_again` the mixed copies search their doubled slot
-// afresh instead of keeping the one of their entry alone, and with
-// `sort_first` the stored records' first ten values are sorted before they
-// are copied and mixed (neither of which the program must do).
-std::string expected_pair(int choice, const std::string& first, const std::string& second,
-                          bool search_again = false, bool sort_first = false) {
-  static Name a2, b2;
-  static double xp_array[rating::kTerms];
-  Entry a = read_entry(first), b = read_entry(second);
-  if (sort_first) {
-    std::sort(a.n.list, a.n.list + 10);
-    std::sort(b.n.list, b.n.list + 10);
-  }
-  rating::cpy(a2, a.n);
-  rating::cpy(b2, b.n);
-  rating::team_mix(a.n, b.n, a2, b2);
-  a2.last = static_cast<std::uint8_t>(a.last);
-  b2.last = static_cast<std::uint8_t>(b.last);
-  if (search_again) a2.last = b2.last = rating::kFindDoubled;
-  rating::get_43(a2);
-  rating::get_43(b2);
-  const rating::ModelSet& m = fixture_set();
-  auto score = [&](int type, const Name& x) { return rating::score(type, x, m, xp_array); };
-  const char* at = a.text.c_str();
-  const char* bt = b.text.c_str();
-  if (choice == 0) {
-    if (a2.xp_x[29] >= 30.0) return format("BC:%s\nFZ:%s\n", at, bt);
-    if (b2.xp_x[29] >= 30.0) return format("FZ:%s\nBC:%s\n", at, bt);
-    return format("WC:%s\nWC:%s\n", at, bt);
-  }
-  if (choice == 1) {
-    const int fc = static_cast<int>(score(1, a2) + score(2, b2));
-    const int cf = static_cast<int>(score(2, a2) + score(1, b2));
-    const int wc = static_cast<int>(score(3, a2) + score(3, b2));
-    rating::get_43_XP(a2);
-    rating::get_43_XP(b2);
-    const int xp = static_cast<int>(score(0, a2) + score(0, b2));
-    std::string s = format("fc:%d cf:%d wc:%d xp:%d %s+%s\n", fc, cf, wc, xp, at, bt);
-    rating::get_43(a2);
-    rating::get_43(b2);
-    for (Name* x : {&a2, &b2}) {
-      s += format("%.0lf %.0lf %.0lf", score(1, *x), score(2, *x), score(3, *x));
-      rating::get_43_XP(*x);
-      s += format(" %.0lf\n", score(0, *x));
-    }
-    return s;
-  }
-  std::string s = format("fs:%d fs':%d hs:%d hs':%d %s+%s\n", static_cast<int>(score(4, a2) + score(5, b2)),
-                         static_cast<int>(score(5, a2) + score(4, b2)), static_cast<int>(score(6, a2) + score(7, b2)),
-                         static_cast<int>(score(7, a2) + score(6, b2)), at, bt);
-  for (Name* x : {&a2, &b2}) {
-    s += format("%.0lf %.0lf %.0lf %.0lf\n", score(4, *x), score(5, *x), score(6, *x), score(7, *x));
-  }
-  return s;
+// The doubled slot of an entry alone.
+int doubled_alone(const std::string& entry) {
+  Name n = mixed(entry, entry).a;
+  n.last = rating::kFindDoubled;
+  rating::get_43(n);
+  return n.last;
 }
 
 // ---- Tests -------------------------------------------------------------------
@@ -192,16 +132,41 @@ TEST(Pairgrade, TypeOutputLabels) {
   // The reaching fighter really is below 30 alone.
   Outcome alone = run("0", "8@t+8@t\n");
   EXPECT_EQ(alone.result, crlf("WC:8@t\nWC:8@t\n"));
-  EXPECT_EQ(expected_pair(0, "8@t", "382@t"), "BC:8@t\nFZ:382@t\n");
 }
 
-TEST(Pairgrade, NormalScores) {
-  const std::string input = "abc\nabc@def\n223@t+227@t\n8@t\n382@t\n";
-  Outcome o = run("1", input);
-  EXPECT_EQ(o.run.status, 0);
-  EXPECT_EQ(o.run.err, "init 0\n");
-  EXPECT_EQ(o.result, crlf(expected_pair(1, "abc", "abc@def") + expected_pair(1, "223@t", "227@t") +
-                           expected_pair(1, "8@t", "382@t")));
+// Each menu choice on the pinned pairs, compared byte for byte with
+// testdata/pairgrade_<choice>.txt.  Those files were made by this very test
+// from the program as it stood when they were checked in, with the stand-in
+// tables of testing/fixture_models.cc; before they were pinned the lines of
+// bjmi+bjmi (no skills, no shadow, nothing mixed in) were recomputed by hand
+// from the tables' coefficients, and the labels of choice 0 agree with the
+// cases of TypeOutputLabels.  To
+// regenerate them on purpose (after a deliberate change of the tables or of a
+// result), run this test with NB_UPDATE_PINS=1 and review the difference.
+TEST(Pairgrade, PinnedResults) {
+  for (const char* choice : {"0", "1", "2"}) {
+    Outcome o = run(choice, kPinnedInput);
+    EXPECT_EQ(o.run.status, 0) << choice;
+    EXPECT_EQ(o.run.out, kPrompts) << choice;
+    EXPECT_EQ(o.run.err, "init 0\n") << choice;
+    SCOPED_TRACE(std::string("choice ") + choice);
+    testing_support::expect_pinned(pinned(std::string("pairgrade_") + choice + ".txt"), o.result);
+  }
+}
+
+// The pinned pairs that tell the faults apart do so: a fresh search for the
+// doubled slot of 1326@t's mixed copy would double slot 0, where the entry
+// alone doubles none; and sorting the first ten values before mixing changes
+// HP or an attribute of 11@t+12@t.  (58@t+59@t is another such pair.)
+TEST(Pairgrade, PinnedPairsTellTheFaultsApart) {
+  EXPECT_EQ(doubled_alone("1326@t"), rating::kNoDoubled);
+  EXPECT_EQ(mixed("1326@t", "2@t").a2.last, 0);
+  for (auto [first, second] : {std::pair{"11@t", "12@t"}, std::pair{"58@t", "59@t"}}) {
+    const MixedPair plain = mixed(first, second), sorted = mixed(first, second, /*sort_first=*/true);
+    const bool differs = std::memcmp(plain.a2.xp_x, sorted.a2.xp_x, 8 * sizeof(double)) != 0 ||
+                         std::memcmp(plain.b2.xp_x, sorted.b2.xp_x, 8 * sizeof(double)) != 0;
+    EXPECT_TRUE(differs) << first << "+" << second;
+  }
 }
 
 // Fields of a choice 1 pair line: fc, cf, wc, xp and the entries.
@@ -216,27 +181,6 @@ std::vector<std::string> fields(const std::string& line) {
     p = q + 1;
   }
   return f;
-}
-
-TEST(Pairgrade, MixedCopyKeepsTheDoubledSlotOfItsEntryAlone) {
-  // 1326@t alone doubles no slot; mixed with 2@t, a fresh search would double
-  // slot 0.  Its copy keeps doubling none.
-  Outcome o = run("1", "1326@t+2@t\n");
-  EXPECT_EQ(o.run.status, 0);
-  EXPECT_EQ(o.result, crlf(expected_pair(1, "1326@t", "2@t")));
-  EXPECT_NE(o.result, crlf(expected_pair(1, "1326@t", "2@t", /*search_again=*/true)));
-}
-
-TEST(Pairgrade, MixesTheListsAsDecodedNotSorted) {
-  // In these pairs, mixing lists whose first ten values were sorted would
-  // give a different HP or 攻.
-  for (const char* pair : {"11@t+12@t", "58@t+59@t"}) {
-    const std::string first(pair, std::strchr(pair, '+')), second(std::strchr(pair, '+') + 1);
-    Outcome o = run("1", std::string(pair) + "\n");
-    EXPECT_EQ(o.run.status, 0) << pair;
-    EXPECT_EQ(o.result, crlf(expected_pair(1, first, second))) << pair;
-    EXPECT_NE(o.result, crlf(expected_pair(1, first, second, false, /*sort_first=*/true))) << pair;
-  }
 }
 
 TEST(Pairgrade, PairInTheOtherOrderExchangesFcAndCf) {
@@ -260,13 +204,6 @@ TEST(Pairgrade, PairInTheOtherOrderExchangesFcAndCf) {
   EXPECT_EQ(ab.result.substr(ab2 + 1), ba.result.substr(ba1 + 1, ba2 - ba1));
 }
 
-TEST(Pairgrade, RenhaiScores) {
-  const std::string input = "abc+abc@def\n20@t\n\n\n8@t\n";
-  Outcome o = run("2", input);
-  EXPECT_EQ(o.run.status, 0);
-  EXPECT_EQ(o.result, crlf(expected_pair(2, "abc", "abc@def") + expected_pair(2, "20@t", "8@t")));
-}
-
 TEST(Pairgrade, EmptyInputGivesAnEmptyFile) {
   for (const char* choice : {"0", "1", "2"}) {
     Outcome o = run(choice, "");
@@ -279,7 +216,11 @@ TEST(Pairgrade, EmptyInputGivesAnEmptyFile) {
 TEST(Pairgrade, OddCountLeavesTheLastEntryUnpairedAndSaysSo) {
   Outcome o = run("1", "abc\nabc@def\nbjmi\n");
   EXPECT_EQ(o.run.status, 0);
-  EXPECT_EQ(o.result, crlf(expected_pair(1, "abc", "abc@def")));
+  // The pair's three lines, as in the pinned result whose first pair it is.
+  const std::string pinned_1 = testing_support::slurp(pinned("pairgrade_1.txt")).value_or("");
+  std::size_t third = 0;
+  for (int k = 0; k < 3; ++k) third = pinned_1.find('\n', third) + 1;
+  EXPECT_EQ(o.result, pinned_1.substr(0, third));
   EXPECT_EQ(o.run.err, "init 0\npairgrade: input.txt:3: entry \"bjmi\" has no teammate; it was not paired\n");
 }
 

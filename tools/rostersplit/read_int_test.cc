@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -11,7 +12,10 @@ namespace {
 // Reads one number from a stream holding `text`; `rest` receives what is left.
 std::int32_t read_text(const std::string& text, std::string* rest) {
   std::FILE* f = std::tmpfile();
-  std::fwrite(text.data(), 1, text.size(), f);
+  if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0) {
+    if (f != nullptr) std::fclose(f);
+    throw std::runtime_error("cannot write a temporary file");
+  }
   std::rewind(f);
   const std::int32_t v = brannoc::read_from(f);
   rest->clear();

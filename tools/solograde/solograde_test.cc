@@ -1,11 +1,14 @@
 // End-to-end tests of solograde: the real program in a temporary working
-// directory with stand-in model tables.
+// directory with stand-in model tables.  Its results are compared with pinned
+// files under testdata/; the rating library is called only to choose the
+// entries and tables that make a case tell right from wrong.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,12 +36,11 @@ const char* const kPrompt =
     "input 4 for fs, input 5 for fspj, input 6 for hs, input 7 for hspj.\n"
     "input 8 for all high ones\n";
 
-constexpr ModelTag kChoiceModel[8] = {ModelTag::cqd, ModelTag::fp,   ModelTag::cp, ModelTag::dp,
-                                      ModelTag::fs,  ModelTag::fspj, ModelTag::hs, ModelTag::hspj};
-
 // The fighter of an entry as solograde rates it, built from the library's
 // steps: decode, features from the decode, the shadow term (rounded to single
-// once more) for a fighter with 幻术, the hide bonus, the expansion.
+// once more) for a fighter with 幻术, the hide bonus, the expansion.  The
+// tests use it to check what their entries are and to tune tables; the
+// results they compare with are pinned.
 struct Fighter {
   double x[engine::kFeatureSlots];
   double terms[rating::kTerms];
@@ -66,6 +68,15 @@ Fighter fighter(const std::string& entry) {
   if (f.x[42] > 0) f.x[42] += 20;
   rating::welby_Poly(f.terms, f.x);
   return f;
+}
+
+// The lines of a result, without their CR LF.
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> v;
+  for (std::size_t p = 0, q; (q = text.find("\r\n", p)) != std::string::npos; p = q + 2) {
+    v.push_back(text.substr(p, q - p));
+  }
+  return v;
 }
 
 std::string rounded(double v) {
@@ -96,17 +107,59 @@ class Solograde : public ::testing::Test {
     return testing_support::run_in(dir_, SOLOGRADE_EXE, answer);
   }
   std::string result() const { return dir_.read("GR.txt").value_or("<no GR.txt>"); }
-  double rating(ModelTag tag, const std::string& entry) { return rating::evaluate(table(tag), fighter(entry).terms); }
 
   TempDir dir_;
   ModelTable tables_[rating::kModelCount];
 };
 
-// Entries with and without 幻术 and 隐匿, the worked-example entries, and an
-// entry without "@".
-const std::vector<std::string> kEntries = {"abc", "abc@def", "bjmi", "g2", "g0", "g22", "g46", "x@"};
+// The entries of the pinned results, one line each, and why each is there.
+const char* const kPinnedEntries[] = {
+    "abc",      // worked entry, no "@": team and name are both abc; slot 14 doubled
+    "abc@def",  // worked entry with a team; slot 15 doubled
+    "bjmi",     // worked entry without any skill
+    "x@",       // empty team
+    "@t",       // empty name
+    "g0",       // 幻术 (a shadow term) without 隐匿
+    "g2",       // 幻术 and 隐匿
+    "g22",      // 隐匿 (the hide bonus) without 幻术
+    "g46",      // 幻术 below 50 with 隐匿
+    "g5607",    // 分身 + 幻术 above 50
+    "g32483",   // 潜行 exactly 30
+    "g277",     // 潜行 above 30
+    "g28",      // 分身 above 50
+};
 
-TEST_F(Solograde, EveryChoiceRatesEveryEntry) {
+std::string pinned_input() {
+  std::string input;
+  for (const char* e : kPinnedEntries) input += std::string(e) + "\n";
+  return input;
+}
+
+std::string pinned(const std::string& name) { return testing_support::pinned_path(__FILE__, name); }
+
+// The line of `entry` in the pinned result of a choice 0..7: "<rating> <entry>".
+std::string pinned_line(int choice, const std::string& entry) {
+  const std::string all = testing_support::slurp(pinned("GR_" + std::to_string(choice) + ".txt")).value_or("");
+  const std::size_t end = all.find(" " + entry + "\r\n");
+  if (end == std::string::npos) {
+    ADD_FAILURE() << "no line of " << entry << " in the pinned result of choice " << choice;
+    return "";
+  }
+  const std::size_t begin = all.rfind('\n', end) + 1;  // npos + 1 == 0 on the first line
+  return all.substr(begin, end + entry.size() + 3 - begin);
+}
+
+// Every menu choice on the pinned entries, compared byte for byte with
+// testdata/GR_<choice>.txt.  Those files were made by this very test from the
+// program as it stood when they were checked in, with the stand-in tables of
+// testing/fixture_models.cc; before they were pinned, the ratings of bjmi (no
+// skills) and of abc (its worked decode, skills weighed along the slot order)
+// were recomputed by hand from the tables' coefficients for every model, and
+// their rows of choice 8 from the gates and thresholds.  To
+// regenerate them on purpose (after a deliberate change of the tables or of a
+// result), run this test with NB_UPDATE_PINS=1 and review the difference.
+TEST_F(Solograde, PinnedResults) {
+  // The entries are what their comments say.
   const Fighter g2 = fighter("g2"), g0 = fighter("g0"), g22 = fighter("g22");
   ASSERT_TRUE(g2.illusion() > 0 && g2.hide() > 0);
   ASSERT_TRUE(g0.illusion() > 0 && g0.hide() == 0);
@@ -114,26 +167,20 @@ TEST_F(Solograde, EveryChoiceRatesEveryEntry) {
   ASSERT_NE(g2.x[rating::kShadowFeature], 0.0);
   ASSERT_EQ(g22.x[rating::kShadowFeature], 0.0);
   write_tables();
-  std::string input;
-  for (const std::string& e : kEntries) input += e + "\n";
-  for (int choice = 0; choice < 8; ++choice) {
-    const RunResult r = run(std::to_string(choice) + "\n", input);
+  for (int choice = 0; choice <= 8; ++choice) {
+    const RunResult r = run(std::to_string(choice) + "\n", pinned_input());
     EXPECT_EQ(r.status, 0) << choice << r.err;
     EXPECT_EQ(r.out, kPrompt);
     EXPECT_EQ(r.err, "");
-    std::string want;
-    for (const std::string& e : kEntries) want += rounded(rating(kChoiceModel[choice], e)) + " " + e + "\r\n";
-    EXPECT_EQ(result(), want) << "choice " << choice;
+    SCOPED_TRACE("choice " + std::to_string(choice));
+    testing_support::expect_pinned(pinned("GR_" + std::to_string(choice) + ".txt"), result());
   }
-}
-
-// The ratings of the stand-in tables lie in the thousands, as real ones do.
-TEST_F(Solograde, StandInRatingsAreInTheThousands) {
+  // The ratings of the stand-in tables lie in the thousands, as real ones do.
   for (int choice = 0; choice < 8; ++choice) {
-    for (const std::string& e : kEntries) {
-      const double r = rating(kChoiceModel[choice], e);
-      EXPECT_GT(r, -5000) << e;
-      EXPECT_LT(r, 20000) << e;
+    for (const char* e : kPinnedEntries) {
+      const double rating = std::atof(pinned_line(choice, e).c_str());
+      EXPECT_GT(rating, -5000) << choice << " " << e;
+      EXPECT_LT(rating, 20000) << choice << " " << e;
     }
   }
 }
@@ -150,19 +197,19 @@ TEST_F(Solograde, ShadowTermEntersTheRating) {
 
 // The shadow term is rounded to single once more before it is rated.  A large
 // coefficient of HP x shadow term (entry 88) makes the last bits of the term
-// show in the printed rating, so the run tells the two roundings apart.
+// show in the printed rating, so the run tells the two roundings apart: the
+// pinned testdata/GR_shadow_rounding.txt (made as GR_<choice>.txt are) differs
+// from the ratings of the term rounded once in at least two lines.
 TEST_F(Solograde, ShadowTermIsRoundedToSingleTwice) {
   table(ModelTag::fp).c[88] = 1e6;
   write_tables();
   const std::vector<std::string> entries = {"g2", "g0", "g46", "g5607"};
-  std::string input, want;
-  int told_apart = 0;
+  std::string input, once;
   for (const std::string& e : entries) {
     input += e + "\n";
+    // The term rounded once only: the product of shadow_power and 幻术 x 0.01
+    // kept in double.
     Fighter f = fighter(e);
-    const std::string rated = rounded(rating::evaluate(table(ModelTag::fp), f.terms));
-    want += rated + " " + e + "\r\n";
-    // The same term without the second rounding.
     char all[engine::kTextBuffer] = {}, name_text[engine::kTextBuffer], team[engine::kTextBuffer];
     e.copy(all, e.size());
     engine::split_entry(all, name_text, team);
@@ -172,12 +219,17 @@ TEST_F(Solograde, ShadowTermIsRoundedToSingleTwice) {
     const float power = rating::calc_shadow(n, name_text, n).shadow_power;
     f.x[rating::kShadowFeature] = static_cast<double>(power) * (f.x[32] * 0.01);
     rating::welby_Poly(f.terms, f.x);
-    told_apart += rounded(rating::evaluate(table(ModelTag::fp), f.terms)) != rated;
+    once += rounded(rating::evaluate(table(ModelTag::fp), f.terms)) + " " + e + "\r\n";
   }
-  ASSERT_GE(told_apart, 2);
   const RunResult r = run("1\n", input);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(result(), want);
+  const std::string path = pinned("GR_shadow_rounding.txt");
+  testing_support::expect_pinned(path, result());
+  const std::vector<std::string> want = lines(testing_support::slurp(path).value_or("")), alt = lines(once);
+  ASSERT_EQ(want.size(), alt.size());
+  int told_apart = 0;
+  for (std::size_t k = 0; k < want.size(); ++k) told_apart += want[k] != alt[k];
+  EXPECT_GE(told_apart, 2) << once;
 }
 
 struct GateCase {
@@ -228,30 +280,22 @@ TEST_F(Solograde, ChoiceEightGates) {
 
   shift_all(+1000);
   write_tables();
-  const std::map<std::string, ModelTag> tag_model = {
-      {"SCQD", ModelTag::cqd}, {"FP", ModelTag::fp},     {"CP", ModelTag::cp}, {"DP", ModelTag::dp},
-      {"FS", ModelTag::fs},    {"FSPJ", ModelTag::fspj}, {"HS", ModelTag::hs}, {"HSPJ", ModelTag::hspj}};
-  std::string input, want;
-  for (const GateCase& c : cases) {
-    input += std::string(c.entry) + "\n";
-    for (const std::string& tag : c.tags) {
-      want += std::string(c.entry) + " " + tag + ":" + rounded(rating(tag_model.at(tag), c.entry)) + "\r\n";
-    }
-  }
+  std::string input;
+  for (const GateCase& c : cases) input += std::string(c.entry) + "\n";
   const RunResult r = run("8\n", input);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, kPrompt);
-  EXPECT_EQ(result(), want);
-
-  // Entry by entry, so that a failure names the gate case.
-  for (const GateCase& c : cases) {
-    std::string one;
-    for (const std::string& tag : c.tags) {
-      one += std::string(c.entry) + " " + tag + ":" + rounded(rating(tag_model.at(tag), c.entry)) + "\r\n";
-    }
-    run("8\n", std::string(c.entry) + "\n");
-    EXPECT_EQ(result(), one) << c.entry << ": " << c.why;
+  // The rows of each entry, read back from the lines "<entry> <tag>:<rating>".
+  const std::string got = result();
+  std::map<std::string, std::vector<std::string>> rows;
+  for (const std::string& line : lines(got)) {
+    const std::size_t blank = line.find(' '), colon = line.find(':');
+    ASSERT_TRUE(blank != std::string::npos && colon != std::string::npos && blank < colon) << line;
+    rows[line.substr(0, blank)].push_back(line.substr(blank + 1, colon - blank - 1));
   }
+  for (const GateCase& c : cases) EXPECT_EQ(rows[c.entry], c.tags) << c.entry << ": " << c.why;
+  // The ratings with them, pinned as GR_<choice>.txt are (shifted tables).
+  testing_support::expect_pinned(pinned("GR_8_gates.txt"), got);
 }
 
 TEST_F(Solograde, ChoiceEightEntryPassingNoRowLeavesNoLine) {
@@ -318,7 +362,7 @@ TEST_F(Solograde, BadMenuAnswersTouchNothing) {
   // Blanks and line ends before the number, and a plus sign, are taken.
   const RunResult plus = run(" \n\t+1\n", "abc\n");
   EXPECT_EQ(plus.status, 0) << plus.err;
-  EXPECT_EQ(result(), rounded(rating(ModelTag::fp, "abc")) + " abc\r\n");
+  EXPECT_EQ(result(), pinned_line(1, "abc"));
 }
 
 // Only the chosen tables are read, before "input.txt"; a table that is
@@ -329,7 +373,7 @@ TEST_F(Solograde, ModelTableFailures) {
   testing_support::write_model_file(dir_.path(), ModelTag::fp, table(ModelTag::fp));
   RunResult r = run("1\n", "abc\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(result(), rounded(rating(ModelTag::fp, "abc")) + " abc\r\n");
+  EXPECT_EQ(result(), pinned_line(1, "abc"));
 
   dir_.write("GR.txt", "earlier result\r\n");
   struct Case {
@@ -370,8 +414,7 @@ TEST_F(Solograde, ModelTableFailures) {
 
 TEST_F(Solograde, InputFileRules) {
   write_tables();
-  const std::string abc = rounded(rating(ModelTag::cqd, "abc"));
-  const std::string bjmi = rounded(rating(ModelTag::cqd, "bjmi"));
+  const std::string abc = pinned_line(0, "abc"), bjmi = pinned_line(0, "bjmi");
 
   RunResult r = run("0\n", "");
   EXPECT_EQ(r.status, 0);
@@ -382,13 +425,13 @@ TEST_F(Solograde, InputFileRules) {
   // is rated; CR LF line ends are read as LF.
   r = run("0\n", "\n\nabc\r\n" + std::string(150, '\n') + "bjmi");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(result(), abc + " abc\r\n" + bjmi + " bjmi\r\n");
+  EXPECT_EQ(result(), abc + bjmi);
 
   // An over-long entry ends the run; the entries before it are written.
   r = run("0\n", "abc\n" + std::string(101, 'x') + "\nbjmi\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_THAT(r.err, HasSubstr("input.txt"));
-  EXPECT_EQ(result(), abc + " abc\r\n");
+  EXPECT_EQ(result(), abc);
 
   // Without "input.txt" nothing is written, not even an empty "GR.txt".
   TempDir no_input;

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/entry.h"
 #include "engine/name.h"
-#include "rating/cpy.h"
 #include "rating/team_mix.h"
 #include "testing/run_tool.h"
 #include "tools/squadbonus/team_sheet.h"
@@ -56,61 +56,82 @@ std::string same_pair(const std::string& sheet) {
   return "战队总加成：0.00\n" + sheet + "\n\n" + sheet + kSeparator;
 }
 
-// The expected result of one pair, built from the library pieces directly:
-// decode both entries, mix copies of the unsorted records, sheets.  With
-// `search_again` the mixed copies search their doubled slot afresh instead of
-// keeping the one of their entry alone, and with `sort_first` the records'
-// first ten values are sorted before they are copied and mixed (neither of
-// which the program must do).
-std::string expected_pair(const char* first, const char* second, bool search_again = false,
-                          bool sort_first = false) {
-  static engine::Name a, b, a2, b2;
-  engine::Name* rec[2] = {&a, &b};
+// The pairs of the pinned result, and why each is there.  Some pairs are
+// written on one line with "+", the others on two lines.
+const std::string kPinnedInput = std::string(
+    "abc+abc@def\n"              // worked entries without and with a team; slots 14 and 15 doubled
+    "bjmi\nabc\n"                 // a fighter without skills beside one with skills
+    "mix07@crew\nmix12@crew\n"    // teammates that lift many of each other's values
+    "1326@t+2@t\n"               // the mixed copy keeps the doubled slot of its entry alone
+    "11@t+12@t\n"                // mixing the lists as decoded, not sorted, matters
+    "58@t+59@t\n"                // the same, on other values
+    "90@t+90@t\n"                // nothing changes, yet the total prints as -0.00
+    "g46\ng5607\n") +             // 幻术 and 隐匿 (squadbonus decodes no shadow)
+    std::string(100, 'x') + "\n" + std::string(100, 'x') + "\n";  // entries of the longest length
+
+std::string pinned(const std::string& name) { return testing_support::pinned_path(__FILE__, name); }
+
+// The records of a pair as the program builds them: each entry decoded with
+// the doubled slot of its entry alone, then copies mixed by team_mix, with
+// calc_stats run on all four.  With `search_again` the mixed copies search
+// their doubled slot afresh, and with `sort_first` the first ten values are
+// sorted before they are copied and mixed.  Neither is what the program does:
+// PinnedPairsTellTheFaultsApart uses this to show that the pinned pairs tell
+// those faults apart.
+struct MixedPair {
+  engine::Name a, b, a2, b2;
+};
+MixedPair mixed(const char* first, const char* second, bool search_again, bool sort_first) {
+  MixedPair m{};
+  engine::Decoder decoder;
+  engine::Name* rec[2] = {&m.a, &m.b};
   const char* texts[2] = {first, second};
   for (int k = 0; k < 2; ++k) {
     char all[engine::kTextBuffer] = {}, nm[engine::kTextBuffer], team[engine::kTextBuffer];
     std::strcpy(all, texts[k]);
     engine::split_entry(all, nm, team);
-    *rec[k] = engine::Name{};
-    engine::Decoder().decode(*rec[k], team, nm, nullptr);
-    std::strcpy(rec[k]->text, texts[k]);
+    decoder.decode(*rec[k], team, nm, nullptr);
     engine::Name alone = *rec[k];
     alone.last = 254;
     squadbonus::calc_stats(alone);
     rec[k]->last = alone.last;
+    if (sort_first) std::sort(rec[k]->list, rec[k]->list + 10);
   }
-  if (sort_first) {
-    std::sort(a.list, a.list + 10);
-    std::sort(b.list, b.list + 10);
-  }
-  a2 = a;
-  b2 = b;
-  rating::team_mix(a, b, a2, b2);
-  if (search_again) a2.last = b2.last = 254;
-  for (engine::Name* n : {&a, &b, &a2, &b2}) squadbonus::calc_stats(*n);
-  double t = a2.sum8;
-  t += a2.skill_sum;
-  t -= a.sum8;
-  t -= a.skill_sum;
-  t -= b.sum8;
-  t -= b.skill_sum;
-  t += b2.sum8;
-  t += b2.skill_sum;
+  m.a2 = m.a;
+  m.b2 = m.b;
+  rating::team_mix(m.a, m.b, m.a2, m.b2);
+  if (search_again) m.a2.last = m.b2.last = 254;
+  for (engine::Name* n : {&m.a, &m.b, &m.a2, &m.b2}) squadbonus::calc_stats(*n);
+  return m;
+}
 
-  TempDir dir;
-  const std::string path = dir.path() + "/pair.txt";
-  platform::TextWriter out;
-  std::string err;
-  EXPECT_TRUE(out.open(path.c_str(), &err)) << err;
-  out.write("战队总加成：");
-  out.put_fixed(t, 2);
-  out.put('\n');
-  squadbonus::output(a2, a, out);
-  out.write("\n\n");
-  squadbonus::output(b2, b, out);
-  out.write(kSeparator);
-  EXPECT_TRUE(out.close(&err)) << err;
-  return testing_support::slurp(path).value_or("<none>");
+// The pinned result, compared byte for byte with testdata/squadbonus.txt.
+// The file was made by this very test from the program as it stood when it
+// was checked in; before it was pinned, the sheets of the worked entries were
+// checked against the worked sheets below, and each team total against the
+// gains its sheets show (1326@t+2@t: 9.00 of 八围 and 2 of 技能总和 make
+// 11.00; 58@t+59@t: 8 HP are 2.67 of 八围, with 2 of 技能总和 4.67).  To
+// regenerate it on purpose (after a deliberate change of a result), run this
+// test with NB_UPDATE_PINS=1 and review the difference.
+TEST(Squadbonus, PinnedResult) {
+  Outcome r = run(kPinnedInput);
+  EXPECT_EQ(r.run.status, 0);
+  EXPECT_EQ(r.run.err, "i=0\n");
+  testing_support::expect_pinned(pinned("squadbonus.txt"), r.result);
+}
+
+// The pinned pairs that tell the faults apart do so: a fresh search for the
+// doubled slot would move 1326@t's doubled slot once 2@t is mixed in, and
+// sorting the first ten values before mixing changes 八围 (HP or an attribute)
+// of 11@t+12@t and of 58@t+59@t.
+TEST(Squadbonus, PinnedPairsTellTheFaultsApart) {
+  const MixedPair kept = mixed("1326@t", "2@t", false, false), fresh = mixed("1326@t", "2@t", true, false);
+  EXPECT_NE(kept.a2.last, fresh.a2.last);
+  EXPECT_NE(kept.a2.skill_sum, fresh.a2.skill_sum);
+  for (auto [first, second] : {std::pair{"11@t", "12@t"}, std::pair{"58@t", "59@t"}}) {
+    const MixedPair plain = mixed(first, second, false, false), sorted = mixed(first, second, false, true);
+    EXPECT_TRUE(plain.a2.sum8 != sorted.a2.sum8 || plain.b2.sum8 != sorted.b2.sum8) << first << "+" << second;
+  }
 }
 
 TEST(Squadbonus, WorkedFightersPairedWithThemselves) {
@@ -129,18 +150,9 @@ TEST(Squadbonus, PlusOnOneLineIsLikeTwoLines) {
   Outcome runs = run("\n\nabc\n\n+\n+abc@def");
   EXPECT_EQ(plus.result, lines.result);
   EXPECT_EQ(runs.result, lines.result);
-  EXPECT_EQ(lines.result, expected_pair("abc", "abc@def"));
-}
-
-TEST(Squadbonus, MixingThatChangesMuch) {
-  // Entries of one team share most of their key schedule; these two lift
-  // many of each other's values.
-  const char* first = "mix07@crew";
-  const char* second = "mix12@crew";
-  Outcome r = run(std::string(first) + "\n" + second + "\n");
-  EXPECT_EQ(r.run.status, 0);
-  EXPECT_EQ(r.result, expected_pair(first, second));
-  EXPECT_NE(r.result.find("(+"), std::string::npos) << r.result;
+  // The pair is the first of the pinned result.
+  EXPECT_EQ(lines.result, testing_support::slurp(pinned("squadbonus.txt")).value_or("").substr(0, lines.result.size()));
+  EXPECT_TRUE(lines.result.ends_with(crlf(kSeparator))) << lines.result;
 }
 
 TEST(Squadbonus, UnchangedPairTotalFollowsTheLeftToRightOrder) {
@@ -156,36 +168,7 @@ TEST(Squadbonus, UnchangedPairTotalFollowsTheLeftToRightOrder) {
     Outcome r = run(std::string(c.entry) + "+" + c.entry + "\n");
     EXPECT_EQ(r.run.status, 0) << c.entry;
     EXPECT_EQ(r.result.substr(0, r.result.find('\r')), std::string("战队总加成：") + c.total) << c.entry;
-    EXPECT_EQ(r.result, expected_pair(c.entry, c.entry)) << c.entry;
   }
-}
-
-TEST(Squadbonus, MixedCopyKeepsTheDoubledSlotOfItsEntryAlone) {
-  // Mixed with 2@t, 1326@t gains a levelled low-id skill that a fresh search
-  // would double; its copy doubles the slot of the entry alone.
-  Outcome r = run("1326@t\n2@t\n");
-  EXPECT_EQ(r.run.status, 0);
-  EXPECT_EQ(r.result, expected_pair("1326@t", "2@t"));
-  EXPECT_NE(r.result, expected_pair("1326@t", "2@t", /*search_again=*/true));
-}
-
-TEST(Squadbonus, MixesTheListsAsDecodedBeforeAnyIsSorted) {
-  // In these pairs, mixing lists whose first ten values were sorted would
-  // give a different HP or 攻.
-  for (const char* pair : {"11@t+12@t", "58@t+59@t"}) {
-    const std::string first(pair, std::strchr(pair, '+')), second(std::strchr(pair, '+') + 1);
-    Outcome r = run(std::string(pair) + "\n");
-    EXPECT_EQ(r.run.status, 0) << pair;
-    EXPECT_EQ(r.result, expected_pair(first.c_str(), second.c_str())) << pair;
-    EXPECT_NE(r.result, expected_pair(first.c_str(), second.c_str(), false, /*sort_first=*/true)) << pair;
-  }
-}
-
-TEST(Squadbonus, PairsAreConsecutiveEntries) {
-  Outcome r = run("abc\nabc@def\nbjmi\nabc\n");
-  EXPECT_EQ(r.run.status, 0);
-  EXPECT_EQ(r.run.err, "i=0\n");
-  EXPECT_EQ(r.result, expected_pair("abc", "abc@def") + expected_pair("bjmi", "abc"));
 }
 
 TEST(Squadbonus, OddCountLeavesTheLastEntryUnpairedAndSaysSo) {
@@ -213,11 +196,12 @@ TEST(Squadbonus, OverLongEntryStopsTheReadingAfterWritingThePairsBeforeIt) {
   EXPECT_EQ(r.run.status, 1);
   EXPECT_EQ(r.result, crlf(same_pair(kAbcSheet)));
   EXPECT_NE(r.run.err.find("squadbonus: input.txt:3: entry longer than 100 bytes"), std::string::npos) << r.run.err;
-  // An entry of exactly 100 bytes is an ordinary entry.
+  // An entry of exactly 100 bytes is an ordinary entry (its sheet is pinned
+  // in PinnedResult).
   const std::string e100(100, 'x');
   Outcome ok = run(e100 + "\n" + e100 + "\n");
   EXPECT_EQ(ok.run.status, 0);
-  EXPECT_EQ(ok.result, expected_pair(e100.c_str(), e100.c_str()));
+  EXPECT_EQ(ok.result.substr(0, ok.result.find('\r')), "战队总加成：0.00");
 }
 
 TEST(Squadbonus, MissingInputLeavesTheResultFileAlone) {
