@@ -3,7 +3,7 @@
 // skills in slot order with their internal names and levels between braces.
 #include <cstdint>
 
-#include "engine/line_program.h"
+#include "program/line_program.h"
 #include "engine/name.h"
 #include "engine/skills.h"
 
@@ -38,4 +38,4 @@ void write_build(const engine::DecodedEntry& e, platform::TextWriter& out) {
 
 }  // namespace
 
-int main() { return engine::run_line_program("buildexport", "buildexport.txt", write_build); }
+int main() { return program::run_line_program("buildexport", "buildexport.txt", write_build); }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/entry.h"
-#include "engine/line_program.h"
-#include "engine/menu.h"
+#include "program/line_program.h"
+#include "program/menu.h"
 #include "engine/name.h"
 #include "engine/skills.h"
 #include "platform/text_stream.h"
@@ -168,17 +168,17 @@ int run() {
   std::fputs("Notice:input 0 can only recognize fc and wc. You need to check renhai type by yourself.\n", stdout);
   std::fflush(stdout);
   std::string err;
-  if (!engine::read_menu_choice(0, 2, &type_test, &err)) {
+  if (!program::read_menu_choice(0, 2, &type_test, &err)) {
     std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
     return 2;
   }
   if (!load_tables(type_test)) return 2;
 
   platform::TextReader in;
-  if (!engine::open_input(kProgram, in)) return 1;
+  if (!program::open_input(kProgram, in)) return 1;
   std::fputs("init 0\n", stderr);
 
-  engine::EntryReader reader(in, engine::EntryReader::Separators::lines_and_plus, engine::kInputFile);
+  engine::EntryReader reader(in, engine::EntryReader::Separators::lines_and_plus, program::kInputFile);
   const rating::ReadOutcome read = rating::read_entries(reader, reading, name_list, complete_entry);
   int status = 0;
   if (read.status != engine::ReadStatus::end) {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/entry.h"
-#include "engine/line_program.h"
-#include "engine/menu.h"
+#include "program/line_program.h"
+#include "program/menu.h"
 #include "platform/text_stream.h"
 #include "rating/model.h"
 #include "rating/poly.h"
@@ -42,7 +42,7 @@ int run() {
   std::fputs("input:", stdout);
   std::fflush(stdout);
   std::string err;
-  const bool chosen = engine::read_menu_choice(peakgrade::kLowestChoice, peakgrade::kHighestChoice, &tptp, &err);
+  const bool chosen = program::read_menu_choice(peakgrade::kLowestChoice, peakgrade::kHighestChoice, &tptp, &err);
   std::fputs("\n", stdout);
   std::fflush(stdout);
   // Without a valid choice there is no table, and no entry may be rated
@@ -55,9 +55,9 @@ int run() {
   entries.tptp = tptp;
 
   platform::TextReader in;
-  if (!engine::open_input(kProgram, in)) return 1;
+  if (!program::open_input(kProgram, in)) return 1;
   std::fputs("init 0\n", stderr);
-  engine::EntryReader reader(in, engine::EntryReader::Separators::lines, engine::kInputFile);
+  engine::EntryReader reader(in, engine::EntryReader::Separators::lines, program::kInputFile);
   const engine::ReadStatus read = peakgrade::read_entries(reader, entries, stderr);
   int status = 0;
   if (read != engine::ReadStatus::end) status = fail(reader.describe(read), 1);

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/line_program.h"
-#include "engine/menu.h"
+#include "program/line_program.h"
+#include "program/menu.h"
 #include "engine/name.h"
 #include "engine/skills.h"
 #include "rating/features.h"
@@ -130,11 +130,11 @@ int main() {
   std::fflush(stdout);
 
   std::string err;
-  if (!engine::read_menu_choice(0, kAllHigh, &type, &err) || !load_tables(&err)) {
+  if (!program::read_menu_choice(0, kAllHigh, &type, &err) || !load_tables(&err)) {
     std::fprintf(stderr, "solograde: %s\n", err.c_str());
     return 2;
   }
   gate = {feature_of("潜行"), feature_of("分身"), feature_of("幻术"), feature_of("护符"),
           feature_of("苏生"), feature_of("魅惑"), feature_of("命轮")};
-  return engine::run_line_program("solograde", "GR.txt", rate_entry);
+  return program::run_line_program("solograde", "GR.txt", rate_entry);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/entry.h"
-#include "engine/line_program.h"
+#include "program/line_program.h"
 #include "engine/name.h"
 #include "platform/text_stream.h"
 #include "rating/cpy.h"
@@ -63,7 +63,7 @@ void write_pair(std::size_t i, platform::TextWriter& out) {
 
 int run() {
   platform::TextReader in;
-  if (!engine::open_input(kProgram, in)) return 1;
+  if (!program::open_input(kProgram, in)) return 1;
   platform::TextWriter out;
   std::string err;
   if (!out.open(kResultFile, &err)) {
@@ -71,7 +71,7 @@ int run() {
     return 1;
   }
 
-  engine::EntryReader reader(in, engine::EntryReader::Separators::lines_and_plus, engine::kInputFile);
+  engine::EntryReader reader(in, engine::EntryReader::Separators::lines_and_plus, program::kInputFile);
   const rating::ReadOutcome read = rating::read_entries(reader, reading, name_list, doubled_slot_alone);
   int status = 0;
   if (read.status != engine::ReadStatus::end) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/line_program.h"
+#include "program/line_program.h"
 #include "engine/name.h"
 #include "engine/skills.h"
 
@@ -60,4 +60,4 @@ void write_sheet(const engine::DecodedEntry& e, platform::TextWriter& out) {
 
 }  // namespace
 
-int main() { return engine::run_line_program("statsheet", "statsheet.txt", write_sheet); }
+int main() { return program::run_line_program("statsheet", "statsheet.txt", write_sheet); }

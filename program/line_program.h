@@ -14,7 +14,7 @@
 #include "engine/entry.h"
 #include "platform/text_stream.h"
 
-namespace engine {
+namespace program {
 
 inline constexpr const char* kInputFile = "input.txt";
 
@@ -27,7 +27,7 @@ inline bool open_input(const char* program, platform::TextReader& in) {
   return false;
 }
 
-// Runs the per-entry loop.  `per_entry(DecodedEntry&, platform::TextWriter&)`
+// Runs the per-entry loop.  `per_entry(engine::DecodedEntry&, platform::TextWriter&)`
 // writes the result of one decoded entry.  Every 1000th turn of the loop
 // writes "cnt=<turn>" to standard error before it reads.
 // Returns the exit status: 0 after the whole input, 1 when the input could not
@@ -43,17 +43,17 @@ int run_line_program(const char* program, const char* result_file, PerEntry&& pe
     std::fprintf(stderr, "%s: %s\n", program, err.c_str());
     return 1;
   }
-  EntryReader reader(in, EntryReader::Separators::lines, kInputFile);
-  auto state = std::make_unique<DecodeState>();
+  engine::EntryReader reader(in, engine::EntryReader::Separators::lines, kInputFile);
+  auto state = std::make_unique<engine::DecodeState>();
   long tot_cnt = 0;
-  const ReadStatus status = decode_entries(
+  const engine::ReadStatus status = engine::decode_entries(
       reader, *state,
       [&tot_cnt] {
         if (++tot_cnt % 1000 == 0) std::fprintf(stderr, "cnt=%ld\n", tot_cnt);
       },
-      [&](DecodedEntry& e) { per_entry(e, out); });
+      [&](engine::DecodedEntry& e) { per_entry(e, out); });
   int exit_status = 0;
-  if (status != ReadStatus::end) {
+  if (status != engine::ReadStatus::end) {
     std::fprintf(stderr, "%s: %s\n", program, reader.describe(status).c_str());
     exit_status = 1;
   }
@@ -64,4 +64,4 @@ int run_line_program(const char* program, const char* result_file, PerEntry&& pe
   return exit_status;
 }
 
-}  // namespace engine
+}  // namespace program
