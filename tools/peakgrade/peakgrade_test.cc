@@ -105,7 +105,7 @@ TEST(Peakgrade, ReadingPhaseStoresTheDecodedRecordInScanOrder) {
     ASSERT_EQ(in.last_list[static_cast<std::size_t>(o)], alone->last) << text;
     for (int k = 0; k < rating::kFeatures; ++k) ASSERT_EQ(s.xp_x[k], alone->xp_x[k]) << text << " feature " << k;
     ASSERT_EQ(std::string(in.text(o)), text);
-    if (!std::is_sorted(s.list, s.list + rating::kHeadSorted)) ++head_unsorted;
+    if (!std::is_sorted(s.list, s.list + engine::kSortedHead)) ++head_unsorted;
   }
   EXPECT_GT(head_unsorted, 0) << "no entry whose scan order differs from the sorted head";
 }
@@ -171,7 +171,9 @@ TEST(Peakgrade, UnwritableResultIsReported) {
   dir.write("GR_crest.txt/keep", "");  // a folder where the result should go
   const RunResult r = testing_support::run_in(dir, PEAKGRADE_EXE, "1\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "init 0\ninit 1\npeakgrade: GR_crest.txt: Is a directory\n");
+  // The first result line is what creates the file, so the worker phase runs
+  // before the failure shows.
+  EXPECT_EQ(r.err, "init 0\ninit 1\ntask 0 finished, i=1\npeakgrade: GR_crest.txt: Is a directory\n");
 }
 
 }  // namespace
