@@ -42,11 +42,11 @@ engine::ReadStatus read_entries(engine::EntryReader& reader, rating::RaiseInput&
 }
 
 bool rate_entries(rating::QData& q, std::mutex& Mutex_Lock, const rating::RaiseInput& in, int consumers,
-                  program::ResultFile& out, std::FILE* log, std::string* err) {
+                  program::ResultFile& out, std::FILE* log, std::string* err, rating::StartThread start) {
   rating::queue_init(q);
   return rating::run_worker_phase(
       q, in.size(), consumers, Mutex_Lock, log, [&in, &out, &Mutex_Lock] { return EntryRater(in, out, Mutex_Lock); },
-      err);
+      err, start);
 }
 
 }  // namespace peakgrade

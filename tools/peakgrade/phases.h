@@ -37,9 +37,11 @@ engine::ReadStatus read_entries(engine::EntryReader& reader, rating::RaiseInput&
 // The worker phase over the entries of `in`: a producer and `consumers`
 // consumer threads on the queue `q`, each consumer with its own EntryRater,
 // the result lines written to `out` under Mutex_Lock (the first one creates
-// the file) and the progress lines to `log`.  Returns false with *err when a thread could not be started (see
-// rating::run_worker_phase for what was still rated).
+// the file) and the progress lines to `log`.  Returns false with *err when a
+// thread could not be started (see rating::run_worker_phase for what was
+// still rated); tests pass a `start` that fails on purpose.
 bool rate_entries(rating::QData& q, std::mutex& Mutex_Lock, const rating::RaiseInput& in, int consumers,
-                  program::ResultFile& out, std::FILE* log, std::string* err);
+                  program::ResultFile& out, std::FILE* log, std::string* err,
+                  rating::StartThread start = rating::start_thread);
 
 }  // namespace peakgrade
