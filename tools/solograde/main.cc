@@ -50,12 +50,12 @@ void put_tagged(platform::TextWriter& out, const char* entry, const char* tag, d
 // The rows of choice 8, in their fixed order (HS before FSPJ).  A row whose
 // gate fails is not evaluated; a rating equal to the threshold passes.
 void write_high_ones(const char* entry, platform::TextWriter& out) {
-  using namespace rating;
-  const double stealth = xp_x[kStealthFeature];
-  const double clone = xp_x[kCloneFeature];
-  const double illusion = xp_x[kIllusionFeature];
+  const double stealth = xp_x[rating::kStealthFeature];
+  const double clone = xp_x[rating::kCloneFeature];
+  const double illusion = xp_x[rating::kIllusionFeature];
   // 分身 + 护符 + 苏生 + 魅惑 + 命轮, added in this order.
-  const double five = clone + xp_x[kReraiseFeature] + xp_x[kReviveFeature] + xp_x[kCharmFeature] + xp_x[kWheelFeature];
+  const double five = clone + xp_x[rating::kReraiseFeature] + xp_x[rating::kReviveFeature] +
+                      xp_x[rating::kCharmFeature] + xp_x[rating::kWheelFeature];
   const struct Row {
     bool gate;
     int choice;
