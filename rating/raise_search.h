@@ -45,7 +45,7 @@ static_assert(kCharmFeature == 19 && kReviveFeature == 24 && kCloneFeature == 31
 
 // What the search keeps of a decoded entry: the fields the feature build
 // reads, the entry's stored features and where its text is.  A compact record
-// instead of the whole Name (512 bytes against over 2,000): millions of
+// instead of the whole Name (512 bytes against about 2,100): millions of
 // entries are held at once.
 struct StoredName {
   std::uint8_t list[engine::kListSize];      // all 128 values in scan order (0..9 not sorted)
