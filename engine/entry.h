@@ -9,12 +9,10 @@
 
 #include <string>
 
+#include "engine/text_limits.h"
 #include "platform/text_stream.h"
 
 namespace engine {
-
-inline constexpr int kEntryMax = 100;     // longest entry, in bytes
-inline constexpr int kTextBuffer = 256;   // size of every per-entry text buffer
 
 enum class ReadStatus {
   entry,       // an entry of 1..kEntryMax bytes was read

@@ -66,7 +66,7 @@ void Name::loading_name(const char* name) {
   keying_pass(name_state, key);
   keying_pass(name_state, key);
   calc_list(*this, /*capped=*/true);
-  std::sort(list, list + 10);
+  std::sort(list, list + kSortedHead);
 }
 
 // 181 is odd, so v -> 181 v + 160 permutes the bytes; exactly the 128 values
@@ -93,7 +93,7 @@ void calc_list(Name& n, bool capped) {
 }
 
 void calc_prop(const Name& n, std::int32_t prop[8]) {
-  prop[7] = 154 + n.list[3] + n.list[4] + n.list[5] + n.list[6];
+  prop[7] = kHpBase + n.list[3] + n.list[4] + n.list[5] + n.list[6];
   for (int a = 0; a < 7; ++a) {
     prop[a] = median3(n.list[10 + 3 * a], n.list[11 + 3 * a], n.list[12 + 3 * a]) + 36;
   }

@@ -18,14 +18,21 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/text_limits.h"
+
 namespace engine {
 
 inline constexpr int kStateSize = 256;    // RC4 state bytes
 inline constexpr int kListSize = 128;     // values of the full value list
-inline constexpr int kCappedList = 31;    // values the attributes need: 10 for HP + 7 x 3
+inline constexpr int kSortedHead = 10;    // list[0..9] is sorted for HP before the attributes are read
+inline constexpr int kCappedList = kSortedHead + 7 * 3;  // values the attributes need: HP's ten, 3 per attribute
+inline constexpr int kHpBase = 154;       // HP is this plus the middle four of the sorted head
 inline constexpr int kSlots = 16;         // skill slots
 inline constexpr int kSkillIds = 40;      // 35 skills + 5 empty ids
 inline constexpr int kFeatureSlots = 50;  // room of the feature vector (44 used)
+// In the feature vector and the team sheet's stats: HP, the seven attributes,
+// then the value of skill id k at kSkillFeature + k.
+inline constexpr int kSkillFeature = 1 + 7;
 
 // Values of `last`, the doubled slot, besides a slot number 0..15.
 inline constexpr std::uint8_t kFindDoubled = 254;  // find the doubled slot on the next level build
@@ -46,9 +53,9 @@ struct Name {
   // last: doubled slot; 254 = find it on the next feature build, 255 = none.
   std::uint8_t last;
   double xp_x[kFeatureSlots];            // features (44 used, the rest stay 0)
-  std::int32_t stats[60];                // team sheet: HP, 7 attributes, skill levels by id
-  char text[256];                        // the entry as read
-  char team_text[256];                   // the entry's team text
+  std::int32_t stats[kSkillFeature + kSkillIds];  // team sheet: HP, 7 attributes, skill levels by id
+  char text[kTextBuffer];                // the entry as read
+  char team_text[kTextBuffer];           // the entry's team text
 
   std::int32_t list_top;                 // index of the last list entry written
 
@@ -127,7 +134,7 @@ class Decoder {
   void team(Name& n, const char* team);
 
   int team_len_ = -1;  // -1: nothing cached yet
-  char team_[256];
+  char team_[kTextBuffer];
   std::uint8_t team_state_[kStateSize];
 };
 

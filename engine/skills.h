@@ -21,7 +21,7 @@ extern const SkillNames skill_display_names;
 // Internal identifiers ("SklFire" .. "SklHide"; id 8 is "sklHalf"), in id order.
 extern const SkillNames skill_internal_names;
 
-// Feature index of each skill id: 8 + id.
+// Skill ids; the feature of id k is kSkillFeature + k (engine/name.h).
 enum SkillId : int {
   kFire = 0, kIce, kThunder, kQuake, kAbsorb, kPoison, kRapid, kCritical, kHalf, kExchange,
   kBerserk, kCharm, kHaste, kSlow, kCurse, kHeal, kRevive, kDisperse, kIron, kCharge,

@@ -27,18 +27,14 @@ static_assert(kRateOf[9] == 0.3 / 128 && kRateOf[16] == 0.3 / 128 && kRateOf[18]
 
 // 吞噬 and 召灵 share a second factor with the rate 1/128.
 constexpr double kChain2Rate = 0.0078125;
-constexpr double kShadowFactor = 0.01;
-constexpr double kHideBonus = 20.0;
 
-constexpr int kSkillFeature = 8;                      // feature of skill id k is 8 + k
-constexpr int kShadowSkillFeature = kSkillFeature + engine::kShadow;  // 幻术
-constexpr int kHideFeature = kSkillFeature + engine::kHide;           // 隐匿
+using engine::kSkillFeature;
 
 // Steps 1 to 6 of a feature build: sorted list head, HP and attributes,
 // slot levels, the doubled slot (found now when `last` asks for it) and the
 // slot bonus of slots 14 and 15.
 void attributes_and_levels(engine::Name& n) {
-  std::sort(n.list, n.list + 10);
+  std::sort(n.list, n.list + engine::kSortedHead);
   std::memset(n.xp_x, 0, sizeof n.xp_x);
   std::int32_t prop[8];
   engine::calc_prop(n, prop);
@@ -58,8 +54,8 @@ void plain_skills(const std::uint8_t* levels, const std::uint8_t* skill_order, d
 // The shadow term from a shadow number and the 幻术 feature, then the hide
 // bonus.
 void shadow_and_hide(double* x, float shadow) {
-  x[kShadowFeature] = x[kShadowSkillFeature] > 0.0
-                          ? static_cast<double>(shadow) * (x[kShadowSkillFeature] * kShadowFactor)
+  x[kShadowFeature] = x[kIllusionFeature] > 0.0
+                          ? static_cast<double>(shadow) * (x[kIllusionFeature] * kShadowFactor)
                           : 0.0;
   if (x[kHideFeature] > 0.0) x[kHideFeature] += kHideBonus;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/name.h"
+#include "engine/skills.h"
 
 namespace rating {
 
@@ -12,6 +13,24 @@ inline constexpr int kFeatures = 44;                // HP, 7 attributes, 35 skil
 inline constexpr int kShadowFeature = 43;           // index of the shadow term
 inline constexpr std::uint8_t kFindDoubled = engine::kFindDoubled;  // `last`: find the doubled slot now
 inline constexpr std::uint8_t kNoDoubled = engine::kNoDoubled;      // `last`: no slot is doubled
+
+// The feature of skill id `id`.
+constexpr int skill_feature(int id) { return engine::kSkillFeature + id; }
+
+// The skill features the feature build and the raters' skill filters read.
+inline constexpr int kStealthFeature = skill_feature(engine::kAssassinate);  // 潜行
+inline constexpr int kCharmFeature = skill_feature(engine::kCharm);          // 魅惑
+inline constexpr int kReviveFeature = skill_feature(engine::kRevive);        // 苏生
+inline constexpr int kCloneFeature = skill_feature(engine::kClone);          // 分身
+inline constexpr int kIllusionFeature = skill_feature(engine::kShadow);      // 幻术
+inline constexpr int kReraiseFeature = skill_feature(engine::kReraise);      // 护符
+inline constexpr int kHideFeature = skill_feature(engine::kHide);            // 隐匿
+inline constexpr int kWheelFeature = skill_feature(engine::kExchange);       // 命轮
+
+// The shadow term is the shadow number times 幻术 times this.
+inline constexpr double kShadowFactor = 0.01;
+// What a fighter with 隐匿 gets on top of its 隐匿 feature.
+inline constexpr double kHideBonus = 20.0;
 
 // Features for every table but the xp model: skill values weighed along the
 // slot order by running chain factors; shadow term from shadow_power.
@@ -25,7 +44,7 @@ void get_43(engine::Name& n);
 // Same contract as get_43.
 void get_43_XP(engine::Name& n);
 
-// The weighed skill features (8 + id for ids 0..34) from slot levels and
+// The weighed skill features (kSkillFeature + id for ids 0..34) from slot levels and
 // skill ids, as get_43 computes them: chain1 over ids 0..24, chain2 over 31
 // and 32, plain levels for the others.  Writes only the features of the skills
 // present in slots 0..15.

@@ -1,8 +1,6 @@
 #include "rating/raise_search.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <string_view>
 
 #include "engine/skills.h"
 #include "rating/cpy.h"
@@ -43,16 +41,17 @@ bool raise_changes_nothing(const StoredName& s, int j) {
   const std::uint8_t* l = s.list;
   const int v = l[j];
   if (v == kRaisedValue) return true;
-  if (j < kHeadSorted) {
-    // HP is 154 plus the middle four of the sorted ten.
-    std::uint8_t head[kHeadSorted];
-    std::memcpy(head, l, kHeadSorted);
+  if (j < engine::kSortedHead) {
+    // HP is kHpBase plus the middle four of the sorted ten.
+    std::uint8_t head[engine::kSortedHead];
+    std::memcpy(head, l, engine::kSortedHead);
     head[j] = kRaisedValue;
-    std::sort(head, head + kHeadSorted);
-    return 154 + head[3] + head[4] + head[5] + head[6] == static_cast<int>(s.xp_x[0]);
+    std::sort(head, head + engine::kSortedHead);
+    return engine::kHpBase + head[3] + head[4] + head[5] + head[6] == static_cast<int>(s.xp_x[0]);
   }
-  if (j <= 30) {
-    const int base = 10 + 3 * ((j - 10) / 3);
+  if (j < engine::kCappedList) {
+    // Attribute a takes the median of list[10 + 3a .. 12 + 3a].
+    const int base = engine::kSortedHead + 3 * ((j - engine::kSortedHead) / 3);
     int raised[3] = {l[base], l[base + 1], l[base + 2]};
     raised[j - base] = kRaisedValue;
     return engine::median3(raised[0], raised[1], raised[2]) == engine::median3(l[base], l[base + 1], l[base + 2]);
@@ -86,11 +85,6 @@ bool raise_accepted(int tptp, const double* x) {
   return true;
 }
 
-int format_result_line(double xp, double best, const char* text, char* buf) {
-  const int n = std::snprintf(buf, kResultLineRoom, "%.0f %.0f %s\n", xp, best, text);
-  return n < kResultLineRoom ? n : kResultLineRoom - 1;
-}
-
 RaiseSearch::RaiseSearch(const RaiseInput& in) : in_(in), copy_{} {
   // A raise changes at most every feature: the list never grows past this.
   changed_.reserve(kFeatures);
@@ -98,13 +92,6 @@ RaiseSearch::RaiseSearch(const RaiseInput& in) : in_(in), copy_{} {
 
 double RaiseSearch::best(std::int32_t o) {
   return search(o, [](int, bool, double, const double*, const engine::Name*) {});
-}
-
-void RaiseSearch::run(std::int32_t o, platform::TextWriter& out, std::mutex& Mutex_Lock) {
-  const double best_value = best(o);
-  const int n = format_result_line(in_.name_sx_list[static_cast<std::size_t>(o)].xp, best_value, in_.text(o), line_);
-  std::lock_guard<std::mutex> lock(Mutex_Lock);
-  out.write(std::string_view(line_, static_cast<std::size_t>(n)));
 }
 
 }  // namespace rating

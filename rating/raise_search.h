@@ -23,13 +23,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/name.h"
 #include "engine/skills.h"
-#include "platform/text_stream.h"
 #include "rating/features.h"
 #include "rating/model.h"
 #include "rating/poly.h"
@@ -40,20 +38,14 @@ inline constexpr int kRaiseFirst = 7;    // team mixing never raises positions 0
 inline constexpr int kRaiseLast = engine::kListSize - 1;
 inline constexpr int kRaisePositions = kRaiseLast - kRaiseFirst + 1;  // 121
 inline constexpr std::uint8_t kRaisedValue = 63;                      // the largest list value
-inline constexpr int kHeadSorted = 10;   // get_43 sorts list[0..9] of the record it works on
 
-// Features the skill filters of choices 4 and 6 look at (8 + skill id).
-inline constexpr int kCharmFeature = 8 + engine::kCharm;       // 19 魅惑
-inline constexpr int kReviveFeature = 8 + engine::kRevive;     // 24 苏生
-inline constexpr int kCloneFeature = 8 + engine::kClone;       // 31 分身
-inline constexpr int kIllusionFeature = 8 + engine::kShadow;   // 32 幻术
-inline constexpr int kReraiseFeature = 8 + engine::kReraise;   // 36 护符
+// Features the skill filters of choices 4 and 6 look at.
 static_assert(kCharmFeature == 19 && kReviveFeature == 24 && kCloneFeature == 31 && kIllusionFeature == 32 &&
               kReraiseFeature == 36);
 
 // What the search keeps of a decoded entry: the fields the feature build
 // reads, the entry's stored features and where its text is.  A compact record
-// instead of the whole Name (512 bytes against 2,160): millions of
+// instead of the whole Name (512 bytes against about 2,100): millions of
 // entries are held at once.
 struct StoredName {
   std::uint8_t list[engine::kListSize];      // all 128 values in scan order (0..9 not sorted)
@@ -101,16 +93,8 @@ bool raise_accepted(int tptp, const double* x);
 // tell cheaply it answers false and the search builds the features.
 bool raise_changes_nothing(const StoredName& s, int j);
 
-// Room for a result line: two "%.0f" numbers of up to 310 characters each, the
-// text of up to 100 bytes, two spaces, the line feed and the NUL.
-inline constexpr int kResultLineRoom = 1024;
-
-// Formats "%.0f %.0f %s\n" of the current rating, the best one and the entry
-// into buf (kResultLineRoom bytes).  Returns the length.
-int format_result_line(double xp, double best, const char* text, char* buf);
-
-// One consumer's working storage: the working copy, the changed-feature list
-// and the line being formatted.  Not thread-safe; each thread owns one.  The
+// One consumer's working storage: the working copy and the changed-feature
+// list.  Not thread-safe; each thread owns one.  The
 // input must outlive it and stay unchanged.
 class RaiseSearch {
  public:
@@ -130,16 +114,11 @@ class RaiseSearch {
   template <typename Visit>
   double search(std::int32_t o, Visit&& visit);
 
-  // Searches entry o and writes its result line to `out`, whole, while
-  // holding Mutex_Lock (the lock every writer of `out` takes).
-  void run(std::int32_t o, platform::TextWriter& out, std::mutex& Mutex_Lock);
-
  private:
   const RaiseInput& in_;
   engine::Name copy_;
   std::vector<int> changed_;  // features the current raise changed, ascending
   double d_[kFeatures];       // their changes, by feature
-  char line_[kResultLineRoom];
 };
 
 template <typename Visit>
@@ -198,7 +177,7 @@ double RaiseSearch::search(std::int32_t o, Visit&& visit) {
 
     // Undo the raise, then the sort of list[0..9].
     copy_.list[j] = stored.list[j];
-    std::memcpy(copy_.list, stored.list, kHeadSorted);
+    std::memcpy(copy_.list, stored.list, engine::kSortedHead);
   }
   return best;
 }

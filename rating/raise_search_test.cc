@@ -12,7 +12,6 @@
 #include "engine/skills.h"
 #include "rating/shadow.h"
 #include "testing/fixture_models.h"
-#include "testing/run_tool.h"
 
 namespace rating {
 namespace {
@@ -260,47 +259,6 @@ TEST(RaiseSearch, BestIsAtLeastTheCurrentRatingWithoutFilter) {
   for (std::int32_t o = 0; o < e.in.size(); ++o) {
     EXPECT_GE(search.best(o), e.in.name_sx_list[o].xp) << "positions 31..59 give the current rating";
   }
-}
-
-TEST(RaiseSearch, ResultLine) {
-  struct Case {
-    double xp, best;
-    std::string text, line;
-  } cases[] = {
-      {-0.4, 0.0, "abc", "-0 0 abc\n"},                  // the sign of a small negative rating stays
-      {1234.5, 1235.5, "abc@def", "1234 1236 abc@def\n"},  // halves to even, as the formatted print does
-      {-5123.7, 0.0, "a+b@c@d", "-5124 0 a+b@c@d\n"},
-      {7.0, 9.49, std::string(100, 'z'), "7 9 " + std::string(100, 'z') + "\n"},
-  };
-  for (const Case& c : cases) {
-    char buf[kResultLineRoom];
-    const int n = format_result_line(c.xp, c.best, c.text.c_str(), buf);
-    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), c.line) << c.text;
-  }
-}
-
-TEST(RaiseSearch, RunWritesTheWholeLineInTextMode) {
-  Entries e(1, ModelTag::cp);
-  e.add("abc");
-  e.add("abc@def");
-  RaiseSearch search(e.in);
-  testing_support::TempDir dir;
-  const std::string path = dir.path() + "/out.txt";
-  platform::TextWriter out;
-  std::string err;
-  ASSERT_TRUE(out.open(path.c_str(), &err)) << err;
-  std::mutex lock;
-  search.run(1, out, lock);
-  search.run(0, out, lock);
-  ASSERT_TRUE(out.close(&err)) << err;
-  std::string want;
-  for (std::int32_t o : {1, 0}) {
-    char buf[kResultLineRoom];
-    const int n = format_result_line(e.in.name_sx_list[o].xp, search.best(o), e.in.text(o), buf);
-    want.append(buf, static_cast<std::size_t>(n) - 1);
-    want += "\r\n";
-  }
-  EXPECT_EQ(dir.read("out.txt"), want);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ Shadow calc_shadow(const engine::Name& entry, const char* name_text, engine::Nam
   for (int a = 0; a < 7; ++a) {
     s.prop[a] = engine::median3(work.list[10 + 3 * a], work.list[11 + 3 * a], work.list[12 + 3 * a]);
   }
-  std::sort(work.list, work.list + 10);
-  s.prop[7] = 154 + work.list[3] + work.list[4] + work.list[5] + work.list[6];
+  std::sort(work.list, work.list + engine::kSortedHead);
+  s.prop[7] = engine::kHpBase + work.list[3] + work.list[4] + work.list[5] + work.list[6];
   s.shadow_total = shadow_total_of(s.prop, s.prop[7]);
   s.shadow_power = shadow_power_of(s.prop, s.prop[7]);
   return s;

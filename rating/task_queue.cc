@@ -1,8 +1,5 @@
 #include "rating/task_queue.h"
 
-#include <system_error>
-#include <utility>
-
 namespace rating {
 
 void queue_init(QData& q) {
@@ -43,28 +40,6 @@ void queue_close(QData& q) {
   q.closed = 1;
   q.GET.notify_all();
   q.ADD.notify_all();
-}
-
-void producer(QData& q, std::int32_t tot_1, std::FILE* log) {
-  std::int32_t counter = -1;
-  // i in 64 bits: stepping past the last task must not overflow.
-  for (std::int64_t i = 0; i < tot_1; i += kTaskEntries) {
-    ++counter;
-    if (queue_add(q, TaskData{counter, static_cast<std::int32_t>(i)}) != 0) {
-      std::fprintf(log, "task%d failed to create!\n!\n!\n!\n!\n", counter);
-    }
-  }
-  queue_close(q);
-}
-
-bool start_thread(std::thread* thread, std::function<void()> body, std::string* err) {
-  try {
-    *thread = std::thread(std::move(body));
-    return true;
-  } catch (const std::system_error& e) {
-    *err = e.what();
-    return false;
-  }
 }
 
 }  // namespace rating

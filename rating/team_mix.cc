@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/line_program.h"
 #include "rating/cpy.h"
 
 namespace rating {
@@ -25,33 +24,6 @@ void team_mix(const engine::Name& a, const engine::Name& b, engine::Name& a2, en
   lift(b.list, a.list, b2.list);
 }
 
-void PairList::add(const engine::Name& n, const char* text, int last) {
-  Stored s;
-  std::memcpy(s.list, n.list, sizeof s.list);
-  std::memcpy(s.skill_order, n.skill_order, sizeof s.skill_order);
-  s.shadow_total = n.shadow_total;
-  s.shadow_power = n.shadow_power;
-  s.text_at = texts_.size();
-  texts_.insert(texts_.end(), text, text + std::strlen(text) + 1);
-  name_list_.push_back(s);
-  last_list_.push_back(last);
-}
-
-void PairList::load(std::size_t i, engine::Name& dst) const {
-  const Stored& s = name_list_[i];
-  std::memcpy(dst.list, s.list, sizeof s.list);
-  std::memcpy(dst.skill_order, s.skill_order, sizeof s.skill_order);
-  dst.shadow_total = s.shadow_total;
-  dst.shadow_power = s.shadow_power;
-  dst.last = static_cast<std::uint8_t>(last_list_[i]);
-  const char* t = texts_.data() + s.text_at;
-  std::memcpy(dst.text, t, std::strlen(t) + 1);
-}
-
-std::size_t PairList::bytes_held(std::size_t i) const {
-  return sizeof(Stored) + sizeof(std::int32_t) + std::strlen(text(i)) + 1;
-}
-
 void prepare_pair(const PairList& list, std::size_t i, engine::Name& a, engine::Name& b,
                   engine::Name& a2, engine::Name& b2) {
   list.load(i, a);
@@ -61,12 +33,6 @@ void prepare_pair(const PairList& list, std::size_t i, engine::Name& a, engine::
   cpy(a2, a);
   cpy(b2, b);
   team_mix(a, b, a2, b2);
-}
-
-std::string unpaired_notice(const PairList& list, const ReadOutcome& read) {
-  if (list.size() % 2 == 0) return {};
-  return std::string(engine::kInputFile) + ":" + std::to_string(read.last_line) + ": entry \"" +
-         list.text(list.size() - 1) + "\" has no teammate; it was not paired";
 }
 
 }  // namespace rating

@@ -95,7 +95,9 @@ std::optional<std::string> slurp(const std::string& path) {
   return s.str();
 }
 
-RunResult run_in(const TempDir& dir, const std::string& exe, const std::string& console) {
+namespace {
+
+RunResult run(const TempDir& dir, const std::string& exe, const std::string& console, bool output_closed) {
   TempDir io;
   io.write("stdin", console);
   const std::string in = io.path() + "/stdin", out = io.path() + "/stdout", err = io.path() + "/stderr";
@@ -109,6 +111,10 @@ RunResult run_in(const TempDir& dir, const std::string& exe, const std::string& 
     dup2(fd_in, 0);
     dup2(fd_out, 1);
     dup2(fd_err, 2);
+    if (output_closed) {
+      close(1);
+      close(2);
+    }
     execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -119,6 +125,33 @@ RunResult run_in(const TempDir& dir, const std::string& exe, const std::string& 
   r.out = slurp(out).value_or("");
   r.err = slurp(err).value_or("");
   return r;
+}
+
+}  // namespace
+
+RunResult run_in(const TempDir& dir, const std::string& exe, const std::string& console) {
+  return run(dir, exe, console, false);
+}
+
+RunResult run_with_output_closed(const TempDir& dir, const std::string& exe, const std::string& console) {
+  RunResult r = run(dir, exe, console, true);
+  r.out.clear();
+  r.err.clear();
+  return r;
+}
+
+bool make_unreadable_input(const TempDir& dir) {
+  const std::string path = dir.path() + "/input.txt";
+  std::error_code ec;
+  fs::create_symlink("/proc/self/mem", path, ec);
+  if (ec) return false;
+  // This process reads its own memory the same way the program will.
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  char c;
+  const bool fails = read(fd, &c, 1) < 0;
+  close(fd);
+  return fails;
 }
 
 Outcome run_on_input(const std::string& exe, const std::optional<std::string>& input,

@@ -38,6 +38,16 @@ struct RunResult {
 // Runs `exe` with `dir` as working directory and `console` on standard input.
 RunResult run_in(const TempDir& dir, const std::string& exe, const std::string& console = "");
 
+// As run_in, but with standard output and standard error closed, as
+// `exe >&- 2>&-` starts it; only the status is filled in.
+RunResult run_with_output_closed(const TempDir& dir, const std::string& exe, const std::string& console = "");
+
+// Makes "input.txt" in `dir` a file that opens but whose first read fails
+// (a link to /proc/self/mem: a process reading its own memory at address 0
+// gets EIO, as root or not).  Returns false when this system does not
+// behave so, and the caller should skip.
+bool make_unreadable_input(const TempDir& dir);
+
 // One end-to-end run: `exe` in a fresh directory holding "input.txt" with
 // `input` (no input file when nullopt), `console` on standard input.
 struct Outcome {

@@ -3,9 +3,10 @@
 // skills in slot order with their internal names and levels between braces.
 #include <cstdint>
 
-#include "engine/line_program.h"
 #include "engine/name.h"
 #include "engine/skills.h"
+#include "platform/standard_fds.h"
+#include "program/line_program.h"
 
 namespace {
 
@@ -38,4 +39,7 @@ void write_build(const engine::DecodedEntry& e, platform::TextWriter& out) {
 
 }  // namespace
 
-int main() { return engine::run_line_program("buildexport", "buildexport.txt", write_build); }
+int main() {
+  if (!platform::ensure_standard_fds()) return 1;
+  return program::run_line_program("buildexport", "buildexport.txt", write_build);
+}

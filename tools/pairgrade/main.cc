@@ -5,17 +5,18 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/entry.h"
-#include "engine/line_program.h"
-#include "engine/menu.h"
+#include "engine/decode_entries.h"
 #include "engine/name.h"
-#include "engine/skills.h"
+#include "platform/standard_fds.h"
 #include "platform/text_stream.h"
+#include "program/menu.h"
+#include "program/pair_program.h"
 #include "rating/cpy.h"
 #include "rating/features.h"
 #include "rating/model.h"
 #include "rating/poly.h"
 #include "rating/shadow.h"
+#include "rating/pair_list.h"
 #include "rating/team_mix.h"
 
 namespace {
@@ -24,7 +25,6 @@ using rating::ModelTag;
 
 constexpr const char* kProgram = "pairgrade";
 constexpr const char* kResultFile = "pairgrade.txt";
-constexpr int kStealthFeature = 8 + engine::kAssassinate;  // 潜行: a fighter at 30 or more is "BC"
 
 int type_test = 0;
 
@@ -141,10 +141,10 @@ void write_pair(std::size_t i, platform::TextWriter& out) {
   if (type_test == 0) {
     const char* label_a = "WC:";
     const char* label_b = "WC:";
-    if (A2.xp_x[kStealthFeature] >= 30.0) {
+    if (A2.xp_x[rating::kStealthFeature] >= 30.0) {
       label_a = "BC:";
       label_b = "FZ:";
-    } else if (B2.xp_x[kStealthFeature] >= 30.0) {
+    } else if (B2.xp_x[rating::kStealthFeature] >= 30.0) {
       label_a = "FZ:";
       label_b = "BC:";
     }
@@ -168,41 +168,20 @@ int run() {
   std::fputs("Notice:input 0 can only recognize fc and wc. You need to check renhai type by yourself.\n", stdout);
   std::fflush(stdout);
   std::string err;
-  if (!engine::read_menu_choice(0, 2, &type_test, &err)) {
+  if (!program::read_menu_choice(0, 2, &type_test, &err)) {
     std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
     return 2;
   }
   if (!load_tables(type_test)) return 2;
 
-  platform::TextReader in;
-  if (!engine::open_input(kProgram, in)) return 1;
-  std::fputs("init 0\n", stderr);
-
-  engine::EntryReader reader(in, engine::EntryReader::Separators::lines_and_plus, engine::kInputFile);
-  const rating::ReadOutcome read = rating::read_entries(reader, reading, name_list, complete_entry);
-  int status = 0;
-  if (read.status != engine::ReadStatus::end) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, reader.describe(read.status).c_str());
-    status = 1;
-  }
-
-  // Bound only now: the reading phase writes nothing.
-  platform::TextWriter out;
-  if (!out.open(kResultFile, &err)) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
-    return 1;
-  }
-  const std::size_t n = name_list.size();
-  for (std::size_t i = 0; i + 1 < n; i += 2) write_pair(i, out);
-  const std::string unpaired = rating::unpaired_notice(name_list, read);
-  if (!unpaired.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, unpaired.c_str());
-  if (!out.close(&err)) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
-    status = 1;
-  }
-  return status;
+  // "init 0" marks the start of the reading phase.
+  return program::run_pair_program({kProgram, kResultFile, "init 0"}, reading, name_list, complete_entry,
+                                   [](std::size_t) {}, write_pair);
 }
 
 }  // namespace
 
-int main() { return run(); }
+int main() {
+  if (!platform::ensure_standard_fds()) return 1;
+  return run();
+}

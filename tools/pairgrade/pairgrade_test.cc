@@ -262,6 +262,16 @@ TEST(Pairgrade, RejectedRunsLeaveTheResultFileAlone) {
   EXPECT_EQ(o.result, crlf("WC:abc\nWC:bjmi\n"));
 }
 
+TEST(Pairgrade, ReadErrorBeforeThePairsLeavesTheEarlierResult) {
+  TempDir dir;
+  if (!testing_support::make_unreadable_input(dir)) GTEST_SKIP() << "no input whose read fails here";
+  dir.write("pairgrade.txt", "earlier result\r\n");
+  testing_support::RunResult r = testing_support::run_in(dir, PAIRGRADE_EXE, "0\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "init 0\npairgrade: input.txt: Input/output error; the rest of the input was not processed\n");
+  EXPECT_EQ(dir.read("pairgrade.txt"), "earlier result\r\n");
+}
+
 TEST(Pairgrade, BadTableIsRejectedBeforeAnyFileIsTouched) {
   TempDir dir;
   testing_support::write_fixture_models(dir.path());

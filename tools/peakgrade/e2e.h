@@ -19,6 +19,7 @@
 #include "testing/fixture_models.h"
 #include "testing/run_tool.h"
 #include "tools/peakgrade/phases.h"
+#include "tools/peakgrade/result_line.h"
 
 namespace peakgrade_test {
 
@@ -82,8 +83,8 @@ inline std::vector<std::string> single_threaded(const std::string& input, int ch
   std::vector<std::string> lines;
   rating::RaiseSearch search(in);
   for (std::int32_t o = 0; o < in.size(); ++o) {
-    char buf[rating::kResultLineRoom];
-    const int n = rating::format_result_line(in.name_sx_list[o].xp, search.best(o), in.text(o), buf);
+    char buf[peakgrade::kResultLineRoom];
+    const int n = peakgrade::format_result_line(in.name_sx_list[o].xp, search.best(o), in.text(o), buf);
     lines.push_back(std::string(buf, static_cast<std::size_t>(n) - 1) + "\r\n");
   }
   return lines;

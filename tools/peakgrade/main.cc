@@ -9,13 +9,15 @@
 #include <string>
 
 #include "engine/entry.h"
-#include "engine/line_program.h"
-#include "engine/menu.h"
+#include "platform/standard_fds.h"
 #include "platform/text_stream.h"
+#include "program/input_file.h"
+#include "program/menu.h"
+#include "program/result_file.h"
 #include "rating/model.h"
 #include "rating/poly.h"
 #include "rating/raise_search.h"
-#include "rating/task_queue.h"
+#include "rating/worker_phase.h"
 #include "tools/peakgrade/phases.h"
 
 namespace {
@@ -42,7 +44,7 @@ int run() {
   std::fputs("input:", stdout);
   std::fflush(stdout);
   std::string err;
-  const bool chosen = engine::read_menu_choice(peakgrade::kLowestChoice, peakgrade::kHighestChoice, &tptp, &err);
+  const bool chosen = program::read_menu_choice(peakgrade::kLowestChoice, peakgrade::kHighestChoice, &tptp, &err);
   std::fputs("\n", stdout);
   std::fflush(stdout);
   // Without a valid choice there is no table, and no entry may be rated
@@ -55,21 +57,27 @@ int run() {
   entries.tptp = tptp;
 
   platform::TextReader in;
-  if (!engine::open_input(kProgram, in)) return 1;
+  if (!program::open_input(kProgram, in)) return 1;
   std::fputs("init 0\n", stderr);
-  engine::EntryReader reader(in, engine::EntryReader::Separators::lines, engine::kInputFile);
+  engine::EntryReader reader(in, engine::EntryReader::Separators::lines, program::kInputFile);
   const engine::ReadStatus read = peakgrade::read_entries(reader, entries, stderr);
   int status = 0;
   if (read != engine::ReadStatus::end) status = fail(reader.describe(read), 1);
   std::fputs("init 1\n", stderr);
 
-  platform::TextWriter out;
-  if (!out.open(kResultFile, &err)) return fail(err, 1);
-  if (!peakgrade::rate_entries(queue, Mutex_Lock, entries, thread_number, out, stderr, &err)) status = fail(err, 1);
-  if (!out.close(&err)) status = fail(err, 1);
+  // The first result line creates the result file: a run that stored no
+  // entry, or whose consumer threads could not start, leaves it as it was.
+  // A clean run without entries still empties it.
+  program::ResultFile out(kResultFile);
+  const bool rated = peakgrade::rate_entries(queue, Mutex_Lock, entries, thread_number, out, stderr, &err);
+  if (!rated) status = fail(err, 1);
+  if (!out.close(read == engine::ReadStatus::end && rated, &err)) status = fail(err, 1);
   return status;
 }
 
 }  // namespace
 
-int main() { return run(); }
+int main() {
+  if (!platform::ensure_standard_fds()) return 1;
+  return run();
+}

@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "engine/entry.h"
-#include "platform/text_stream.h"
+#include "program/result_file.h"
 #include "rating/poly.h"
 #include "rating/raise_search.h"
-#include "rating/task_queue.h"
+#include "rating/worker_phase.h"
 #include "testing/fixture_models.h"
 #include "testing/run_tool.h"
 #include "tools/peakgrade/phases.h"
@@ -103,11 +103,10 @@ void worker_phase(benchmark::State& state, int consumers) {
   for (auto _ : state) {
     rating::QData q;
     std::mutex out_lock;
-    platform::TextWriter out;
+    program::ResultFile out("/dev/null");
     std::string err;
-    out.open("/dev/null", &err);
     if (!peakgrade::rate_entries(q, out_lock, in, consumers, out, devnull(), &err)) state.SkipWithError(err.c_str());
-    out.close(&err);
+    out.close(false, &err);
   }
   state.counters["consumers"] = consumers;
   state.counters["entries_per_s"] =

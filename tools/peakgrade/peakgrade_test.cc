@@ -4,11 +4,20 @@
 #include "tools/peakgrade/e2e.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "engine/name.h"
+#include "program/result_file.h"
 #include "rating/features.h"
 #include "rating/shadow.h"
+#include "rating/thread_start.h"
+#include "rating/worker_phase.h"
 
 namespace {
 
@@ -105,7 +114,7 @@ TEST(Peakgrade, ReadingPhaseStoresTheDecodedRecordInScanOrder) {
     ASSERT_EQ(in.last_list[static_cast<std::size_t>(o)], alone->last) << text;
     for (int k = 0; k < rating::kFeatures; ++k) ASSERT_EQ(s.xp_x[k], alone->xp_x[k]) << text << " feature " << k;
     ASSERT_EQ(std::string(in.text(o)), text);
-    if (!std::is_sorted(s.list, s.list + rating::kHeadSorted)) ++head_unsorted;
+    if (!std::is_sorted(s.list, s.list + engine::kSortedHead)) ++head_unsorted;
   }
   EXPECT_GT(head_unsorted, 0) << "no entry whose scan order differs from the sorted head";
 }
@@ -164,6 +173,55 @@ TEST(Peakgrade, MissingInputLeavesTheResultAlone) {
   EXPECT_EQ(dir.read("GR_crest.txt"), "earlier result\r\n");
 }
 
+TEST(Peakgrade, ReadErrorBeforeTheFirstEntryLeavesTheEarlierResult) {
+  TempDir dir;
+  if (!testing_support::make_unreadable_input(dir)) GTEST_SKIP() << "no input whose read fails here";
+  testing_support::write_fixture_models(dir.path());
+  dir.write("GR_crest.txt", "earlier result\r\n");
+  const RunResult r = testing_support::run_in(dir, PEAKGRADE_EXE, "1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "init 0\npeakgrade: input.txt: Input/output error; the rest of the input was not processed\ninit 1\n");
+  EXPECT_EQ(dir.read("GR_crest.txt"), "earlier result\r\n");
+}
+
+TEST(Peakgrade, ClosedStandardOutputAndErrorKeepProgressOutOfTheResult) {
+  const std::string input = entries(150);
+  TempDir dir;
+  testing_support::write_fixture_models(dir.path());
+  dir.write("input.txt", input);
+  const RunResult r = testing_support::run_with_output_closed(dir, PEAKGRADE_EXE, "1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(sorted(split_lines(dir.read("GR_crest.txt").value_or("<none>"))), sorted(single_threaded(input, 1)));
+}
+
+TEST(Peakgrade, NoConsumerThreadLeavesTheEarlierResult) {
+  const std::unique_ptr<Stored> stored = stored_entries("abc\nbjmi\n", 1);
+  TempDir dir;
+  dir.write("GR_crest.txt", "earlier result\r\n");
+  const std::string path = dir.path() + "/GR_crest.txt";
+  program::ResultFile out(path.c_str());
+  rating::QData q;
+  std::mutex lock;
+  std::string err;
+  // The producer, started first, starts; no consumer does.
+  static std::atomic<int> starts;
+  starts = 0;
+  const rating::StartThread only_the_producer = [](std::thread* t, std::function<void()> body, std::string* why) {
+    if (starts++ != 0) {
+      *why = "refused by the test";
+      return false;
+    }
+    return rating::start_thread(t, std::move(body), why);
+  };
+  std::FILE* devnull = std::fopen("/dev/null", "w");
+  EXPECT_FALSE(peakgrade::rate_entries(q, lock, stored->in, 30, out, devnull, &err, only_the_producer));
+  std::fclose(devnull);
+  EXPECT_EQ(err, "cannot start consumer thread 1 of 30: refused by the test");
+  EXPECT_TRUE(out.close(false, &err)) << err;
+  EXPECT_EQ(dir.read("GR_crest.txt"), "earlier result\r\n");
+}
+
 TEST(Peakgrade, UnwritableResultIsReported) {
   TempDir dir;
   testing_support::write_fixture_models(dir.path());
@@ -171,7 +229,9 @@ TEST(Peakgrade, UnwritableResultIsReported) {
   dir.write("GR_crest.txt/keep", "");  // a folder where the result should go
   const RunResult r = testing_support::run_in(dir, PEAKGRADE_EXE, "1\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "init 0\ninit 1\npeakgrade: GR_crest.txt: Is a directory\n");
+  // The first result line is what creates the file, so the worker phase runs
+  // before the failure shows.
+  EXPECT_EQ(r.err, "init 0\ninit 1\ntask 0 finished, i=1\npeakgrade: GR_crest.txt: Is a directory\n");
 }
 
 }  // namespace

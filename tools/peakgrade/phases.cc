@@ -5,6 +5,7 @@
 #include "engine/decode_entries.h"
 #include "engine/name.h"
 #include "rating/shadow.h"
+#include "tools/peakgrade/result_line.h"
 
 namespace peakgrade {
 
@@ -41,17 +42,11 @@ engine::ReadStatus read_entries(engine::EntryReader& reader, rating::RaiseInput&
 }
 
 bool rate_entries(rating::QData& q, std::mutex& Mutex_Lock, const rating::RaiseInput& in, int consumers,
-                  platform::TextWriter& out, std::FILE* log, std::string* err) {
-  struct Search {
-    rating::RaiseSearch search;
-    platform::TextWriter* out;
-    std::mutex* lock;
-    void operator()(std::int32_t o) { search.run(o, *out, *lock); }
-  };
+                  program::ResultFile& out, std::FILE* log, std::string* err, rating::StartThread start) {
   rating::queue_init(q);
   return rating::run_worker_phase(
-      q, in.size(), consumers, Mutex_Lock, log,
-      [&in, &out, &Mutex_Lock] { return Search{rating::RaiseSearch(in), &out, &Mutex_Lock}; }, err);
+      q, in.size(), consumers, Mutex_Lock, log, [&in, &out, &Mutex_Lock] { return EntryRater(in, out, Mutex_Lock); },
+      err, start);
 }
 
 }  // namespace peakgrade

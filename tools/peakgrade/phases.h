@@ -10,10 +10,10 @@
 #include <string>
 
 #include "engine/entry.h"
-#include "platform/text_stream.h"
+#include "program/result_file.h"
 #include "rating/model.h"
 #include "rating/raise_search.h"
-#include "rating/task_queue.h"
+#include "rating/worker_phase.h"
 
 namespace peakgrade {
 
@@ -35,11 +35,13 @@ rating::ModelTag model_of_choice(int tptp);
 engine::ReadStatus read_entries(engine::EntryReader& reader, rating::RaiseInput& in, std::FILE* log);
 
 // The worker phase over the entries of `in`: a producer and `consumers`
-// consumer threads on the queue `q`, each consumer with its own search, the
-// result lines written to `out` under Mutex_Lock and the progress lines to
-// `log`.  Returns false with *err when a thread could not be started (see
-// rating::run_worker_phase for what was still rated).
+// consumer threads on the queue `q`, each consumer with its own EntryRater,
+// the result lines written to `out` under Mutex_Lock (the first one creates
+// the file) and the progress lines to `log`.  Returns false with *err when a
+// thread could not be started (see rating::run_worker_phase for what was
+// still rated); tests pass a `start` that fails on purpose.
 bool rate_entries(rating::QData& q, std::mutex& Mutex_Lock, const rating::RaiseInput& in, int consumers,
-                  platform::TextWriter& out, std::FILE* log, std::string* err);
+                  program::ResultFile& out, std::FILE* log, std::string* err,
+                  rating::StartThread start = rating::start_thread);
 
 }  // namespace peakgrade

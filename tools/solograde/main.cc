@@ -2,15 +2,13 @@
 // the console and writes "GR.txt": one line per entry with the rating and the
 // entry, or, for choice 8, a tagged line for every model whose gate and
 // threshold the fighter passes.
-#include <cstdint>
 #include <cstdio>
 #include <string>
-#include <string_view>
 
-#include "engine/line_program.h"
-#include "engine/menu.h"
 #include "engine/name.h"
-#include "engine/skills.h"
+#include "platform/standard_fds.h"
+#include "program/line_program.h"
+#include "program/menu.h"
 #include "rating/features.h"
 #include "rating/model.h"
 #include "rating/poly.h"
@@ -25,25 +23,10 @@ constexpr int kAllHigh = 8;     // every model behind its gate
 constexpr ModelTag kChoiceModel[kChoices] = {ModelTag::cqd, ModelTag::fp,   ModelTag::cp, ModelTag::dp,
                                              ModelTag::fs,  ModelTag::fspj, ModelTag::hs, ModelTag::hspj};
 
-const engine::SkillNames& skillNameMap_2 = engine::skill_display_names;
-
 int type;
 rating::ModelTable tables[kChoices];  // by menu choice; only the chosen ones are loaded
 double xp_x[engine::kFeatureSlots];
 double xp_array[rating::kTerms];
-
-// The gates name their skills by display name; each name is looked up once
-// at start and its feature index (8 + id) kept.
-struct GateFeatures {
-  int stealth, clone, illusion, amulet, revive, charm, wheel;
-} gate;
-
-int feature_of(std::string_view display_name) {
-  for (int id = 0; id < engine::kSkills; ++id) {
-    if (skillNameMap_2[id] == display_name) return 8 + id;
-  }
-  return -1;  // not reached: every gate skill is among the 35
-}
 
 bool load_tables(std::string* err) {
   for (int c = 0; c < kChoices; ++c) {
@@ -67,10 +50,12 @@ void put_tagged(platform::TextWriter& out, const char* entry, const char* tag, d
 // The rows of choice 8, in their fixed order (HS before FSPJ).  A row whose
 // gate fails is not evaluated; a rating equal to the threshold passes.
 void write_high_ones(const char* entry, platform::TextWriter& out) {
-  const double stealth = xp_x[gate.stealth];
-  const double clone = xp_x[gate.clone];
-  const double illusion = xp_x[gate.illusion];
-  const double five = clone + xp_x[gate.amulet] + xp_x[gate.revive] + xp_x[gate.charm] + xp_x[gate.wheel];
+  const double stealth = xp_x[rating::kStealthFeature];
+  const double clone = xp_x[rating::kCloneFeature];
+  const double illusion = xp_x[rating::kIllusionFeature];
+  // 分身 + 护符 + 苏生 + 魅惑 + 命轮, added in this order.
+  const double five = clone + xp_x[rating::kReraiseFeature] + xp_x[rating::kReviveFeature] +
+                      xp_x[rating::kCharmFeature] + xp_x[rating::kWheelFeature];
   const struct Row {
     bool gate;
     int choice;
@@ -101,14 +86,14 @@ void rate_entry(engine::DecodedEntry& e, platform::TextWriter& out) {
   // The shadow is decoded only for a fighter with 幻术, into the entry's own
   // record: features 0..42 are taken, and the next decode rebuilds every
   // engine field.  The shadow term is rounded to single once more here.
-  constexpr int kIllusion = 8 + engine::kShadow;
-  if (xp_x[kIllusion] > 0) {
+  using rating::kHideFeature;
+  using rating::kIllusionFeature;
+  if (xp_x[kIllusionFeature] > 0) {
     const rating::Shadow shadow = rating::calc_shadow(name, entry.NAME, name);
-    xp_x[rating::kShadowFeature] =
-        static_cast<float>(static_cast<double>(shadow.shadow_power) * (xp_x[kIllusion] * 0.01));
+    xp_x[rating::kShadowFeature] = static_cast<float>(static_cast<double>(shadow.shadow_power) *
+                                                      (xp_x[kIllusionFeature] * rating::kShadowFactor));
   }
-  constexpr int kHideFeature = 8 + engine::kHide;
-  if (xp_x[kHideFeature] > 0) xp_x[kHideFeature] += 20;
+  if (xp_x[kHideFeature] > 0) xp_x[kHideFeature] += rating::kHideBonus;
 
   rating::welby_Poly(xp_array, xp_x);
   if (type == kAllHigh) {
@@ -124,17 +109,16 @@ void rate_entry(engine::DecodedEntry& e, platform::TextWriter& out) {
 }  // namespace
 
 int main() {
+  if (!platform::ensure_standard_fds()) return 1;
   std::fputs("input 0 for scqd, input 1 for fp, input 2 for cp, input 3 for dp.\n", stdout);
   std::fputs("input 4 for fs, input 5 for fspj, input 6 for hs, input 7 for hspj.\n", stdout);
   std::fputs("input 8 for all high ones\n", stdout);
   std::fflush(stdout);
 
   std::string err;
-  if (!engine::read_menu_choice(0, kAllHigh, &type, &err) || !load_tables(&err)) {
+  if (!program::read_menu_choice(0, kAllHigh, &type, &err) || !load_tables(&err)) {
     std::fprintf(stderr, "solograde: %s\n", err.c_str());
     return 2;
   }
-  gate = {feature_of("潜行"), feature_of("分身"), feature_of("幻术"), feature_of("护符"),
-          feature_of("苏生"), feature_of("魅惑"), feature_of("命轮")};
-  return engine::run_line_program("solograde", "GR.txt", rate_entry);
+  return program::run_line_program("solograde", "GR.txt", rate_entry);
 }

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/entry.h"
-#include "engine/line_program.h"
+#include "engine/decode_entries.h"
 #include "engine/name.h"
+#include "platform/standard_fds.h"
 #include "platform/text_stream.h"
+#include "program/pair_program.h"
 #include "rating/cpy.h"
+#include "rating/pair_list.h"
 #include "rating/team_mix.h"
 #include "tools/squadbonus/team_sheet.h"
 
@@ -16,7 +18,7 @@ namespace {
 
 constexpr const char* kProgram = "squadbonus";
 constexpr const char* kResultFile = "squadbonus.txt";
-constexpr std::size_t kProgressEvery = 200;  // entries, i.e. every 100 pairs
+constexpr std::size_t kProgressPairs = 100;  // an "i=<pair>" line before pairs 0, 100, 200, ...
 
 engine::DecodeState reading;
 rating::PairList name_list;  // with last_list beside every element
@@ -61,39 +63,13 @@ void write_pair(std::size_t i, platform::TextWriter& out) {
   out.write("\n------------------------------------------\n");
 }
 
-int run() {
-  platform::TextReader in;
-  if (!engine::open_input(kProgram, in)) return 1;
-  platform::TextWriter out;
-  std::string err;
-  if (!out.open(kResultFile, &err)) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
-    return 1;
-  }
-
-  engine::EntryReader reader(in, engine::EntryReader::Separators::lines_and_plus, engine::kInputFile);
-  const rating::ReadOutcome read = rating::read_entries(reader, reading, name_list, doubled_slot_alone);
-  int status = 0;
-  if (read.status != engine::ReadStatus::end) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, reader.describe(read.status).c_str());
-    status = 1;
-  }
-
-  const std::size_t n = name_list.size();
-  for (std::size_t i = 0; i + 1 < n; i += 2) {
-    if (i % kProgressEvery == 0) std::fprintf(stderr, "i=%zu\n", i / 2);
-    write_pair(i, out);
-  }
-  const std::string unpaired = rating::unpaired_notice(name_list, read);
-  if (!unpaired.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, unpaired.c_str());
-
-  if (!out.close(&err)) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, err.c_str());
-    status = 1;
-  }
-  return status;
-}
-
 }  // namespace
 
-int main() { return run(); }
+int main() {
+  if (!platform::ensure_standard_fds()) return 1;
+  return program::run_pair_program({kProgram, kResultFile, nullptr}, reading, name_list, doubled_slot_alone,
+                                   [](std::size_t pair) {
+                                     if (pair % kProgressPairs == 0) std::fprintf(stderr, "i=%zu\n", pair);
+                                   },
+                                   write_pair);
+}

@@ -31,8 +31,8 @@ void total_gain(double x, double y, int precision, platform::TextWriter& out) {
 }  // namespace
 
 void calc_stats(engine::Name& r) {
-  std::sort(r.list, r.list + 10);
-  std::memset(r.stats + 8, 0, sizeof r.stats - 8 * sizeof r.stats[0]);
+  std::sort(r.list, r.list + engine::kSortedHead);
+  std::memset(r.stats + engine::kSkillFeature, 0, sizeof r.stats - engine::kSkillFeature * sizeof r.stats[0]);
 
   std::int32_t prop[8];
   engine::calc_prop(r, prop);
@@ -54,7 +54,7 @@ void calc_stats(engine::Name& r) {
   for (int slot = 0; slot < engine::kSlots; ++slot) {
     const int id = r.skill_order[slot];
     if (id > engine::kLastSkillId) continue;
-    r.stats[8 + id] = r.levels[slot];
+    r.stats[engine::kSkillFeature + id] = r.levels[slot];
     skill_sum += r.levels[slot];
   }
   r.skill_sum = skill_sum;
@@ -97,14 +97,14 @@ void output(const engine::Name& x, const engine::Name& y, platform::TextWriter& 
 
   for (int slot = 0; slot < engine::kSlots; ++slot) {
     const int id = x.skill_order[slot];
-    const std::int32_t level = x.stats[8 + id];
+    const std::int32_t level = x.stats[engine::kSkillFeature + id];
     if (level <= 0) continue;
     out.write(skillNameMap_2[id]);
     out.put(' ');
     out.put_int(level);
-    if (level > y.stats[8 + id]) {
+    if (level > y.stats[engine::kSkillFeature + id]) {
       out.write("(+");
-      out.put_int(level - y.stats[8 + id]);
+      out.put_int(level - y.stats[engine::kSkillFeature + id]);
       out.put(')');
     }
     out.put('\n');

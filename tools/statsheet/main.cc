@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/line_program.h"
 #include "engine/name.h"
 #include "engine/skills.h"
+#include "platform/standard_fds.h"
+#include "program/line_program.h"
 
 namespace {
 
@@ -60,4 +61,7 @@ void write_sheet(const engine::DecodedEntry& e, platform::TextWriter& out) {
 
 }  // namespace
 
-int main() { return engine::run_line_program("statsheet", "statsheet.txt", write_sheet); }
+int main() {
+  if (!platform::ensure_standard_fds()) return 1;
+  return program::run_line_program("statsheet", "statsheet.txt", write_sheet);
+}

@@ -90,6 +90,29 @@ TEST(Statsheet, MissingInputLeavesTheResultAlone) {
   EXPECT_EQ(dir.read("statsheet.txt"), "earlier result\r\n");
 }
 
+TEST(Statsheet, ReadErrorBeforeTheFirstEntryLeavesTheEarlierResult) {
+  TempDir dir;
+  if (!testing_support::make_unreadable_input(dir)) GTEST_SKIP() << "no input whose read fails here";
+  dir.write("statsheet.txt", "earlier result\r\n");
+  RunResult r = testing_support::run_in(dir, STATSHEET_EXE);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "statsheet: input.txt: Input/output error; the rest of the input was not processed\n");
+  EXPECT_EQ(dir.read("statsheet.txt"), "earlier result\r\n");
+}
+
+TEST(Statsheet, ClosedStandardOutputAndErrorKeepProgressOutOfTheResult) {
+  // Past 1000 entries, so that a progress line is written.
+  std::string input;
+  for (int i = 0; i < 1500; ++i) input += "n" + std::to_string(i) + "\n";
+  const Outcome open = run(input);
+  ASSERT_EQ(open.run.err, "cnt=1000\n");
+  TempDir dir;
+  dir.write("input.txt", input);
+  RunResult r = testing_support::run_with_output_closed(dir, STATSHEET_EXE);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("statsheet.txt"), open.result);
+}
+
 TEST(Statsheet, UnwritableResultIsReported) {
   TempDir dir;
   dir.write("input.txt", "abc\n");

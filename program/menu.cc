@@ -1,10 +1,10 @@
-#include "engine/menu.h"
+#include "program/menu.h"
 
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 
-namespace engine {
+namespace program {
 
 bool read_menu_choice(int lowest, int highest, int* choice, std::string* err) {
   // A longer word is no menu number; it is quoted cut to this length.
@@ -42,4 +42,4 @@ bool read_menu_choice(int lowest, int highest, int* choice, std::string* err) {
   return true;
 }
 
-}  // namespace engine
+}  // namespace program

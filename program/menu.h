@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace engine {
+namespace program {
 
 // Reads one whitespace-delimited word from standard input and accepts it when
 // it is a whole decimal integer from `lowest` to `highest`.  Otherwise returns
@@ -11,4 +11,4 @@ namespace engine {
 // answers are valid.
 bool read_menu_choice(int lowest, int highest, int* choice, std::string* err);
 
-}  // namespace engine
+}  // namespace program
