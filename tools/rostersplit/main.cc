@@ -26,6 +26,7 @@
 #include <system_error>
 
 #include "platform/console.h"
+#include "platform/standard_fds.h"
 #include "tools/rostersplit/read_int.h"
 #include "tools/rostersplit/reporter.h"
 #include "tools/rostersplit/splitter.h"
@@ -68,6 +69,9 @@ namespace brannoc {
 std::int32_t read() { return read_from(stdin); }
 
 int main() {
+  // Report lines must never land in a team file that took a closed stderr's
+  // descriptor.
+  if (!platform::ensure_standard_fds()) return 1;
   // The Windows console shows UTF-8 only when told so; the result is of no
   // consequence.
   platform::SetConsoleOutputCP(kUtf8CodePage);

@@ -465,3 +465,13 @@ TEST(Rostersplit, LongLinesAndLargeLists) {
 }
 
 }  // namespace
+
+TEST(Rostersplit, ClosedStandardOutputAndErrorKeepReportLinesOutOfTeamFiles) {
+  TempDir d;
+  d.write("a.txt", "A1@Red\nA2@Blue\n");
+  RunResult r = testing_support::run_with_output_closed(d, ROSTERSPLIT_EXE);
+  EXPECT_EQ(r.status, 0);
+  // Without the guard the team file takes descriptor 2 and the report line
+  // for a.txt lands in it.
+  EXPECT_EQ(team_files(d), (Files{{"Red.out", "A1@Red\nA2@Blue\n"}}));
+}
