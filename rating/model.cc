@@ -5,12 +5,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
+#include <unistd.h>
+
+// The build defines these three: the build tree, the source tree's tables
+// folder, and the installed tables folder relative to the installed "bin".
+#ifndef NB_BUILD_DIR
+#define NB_BUILD_DIR ""
+#endif
 #ifndef NB_MODEL_DIR
 #define NB_MODEL_DIR "models"
 #endif
-#ifndef NB_INSTALL_MODEL_DIR
-#define NB_INSTALL_MODEL_DIR NB_MODEL_DIR
+#ifndef NB_MODEL_DIR_FROM_BIN
+#define NB_MODEL_DIR_FROM_BIN "../share/namebattle/models"
 #endif
 
 namespace rating {
@@ -140,17 +148,41 @@ bool check_table(ModelTag tag, const std::string& path, const ModelTable& t, std
 
 const ModelInfo& model_info(ModelTag tag) { return kModelInfo[static_cast<int>(tag)]; }
 
-std::vector<std::string> model_search_dirs() {
-  std::vector<std::string> dirs = {"models", NB_MODEL_DIR};
-  if (dirs.back() != NB_INSTALL_MODEL_DIR) dirs.push_back(NB_INSTALL_MODEL_DIR);
+// One executable file serves both the build tree and the install (installing
+// copies it), so where it lies decides its data folder: below the build tree
+// it was compiled in, it is a developer's program and takes the source tree's
+// folder; anywhere else it is installed and takes the folder beside its
+// "bin", found from its own path so that an install can be moved or put under
+// any prefix, and never reads the tables of the machine it was built on.
+std::vector<std::string> model_search_dirs(const std::string& exe) {
+  std::vector<std::string> dirs = {"models"};
+  if (exe.empty()) return dirs;
+  const std::string build_dir = NB_BUILD_DIR;
+  const bool in_build_tree = !build_dir.empty() && exe.size() > build_dir.size() &&
+                             exe.compare(0, build_dir.size(), build_dir) == 0 && exe[build_dir.size()] == '/';
+  if (in_build_tree) {
+    dirs.push_back(NB_MODEL_DIR);
+  } else {
+    // The executable's path holds no links, so "bin/.." is its parent folder.
+    dirs.push_back((std::filesystem::path(exe).parent_path() / NB_MODEL_DIR_FROM_BIN).lexically_normal().string());
+  }
+  if (dirs[1] == dirs[0]) dirs.pop_back();
   return dirs;
+}
+
+std::vector<std::string> model_search_dirs() {
+  char path[4096];
+  const ssize_t got = readlink("/proc/self/exe", path, sizeof path);
+  if (got <= 0 || static_cast<std::size_t>(got) == sizeof path) return model_search_dirs(std::string());
+  return model_search_dirs(std::string(path, static_cast<std::size_t>(got)));
 }
 
 bool load_model(ModelTag tag, ModelTable* table, std::string* err) {
   const std::string name = file_name(tag);
+  const std::vector<std::string> dirs = model_search_dirs();
   std::string tried;
   std::string text;
-  for (const std::string& dir : model_search_dirs()) {
+  for (const std::string& dir : dirs) {
     const std::string path = dir + "/" + name;
     const int got = read_file(path, &text, err);
     if (got < 0) return false;
@@ -160,7 +192,10 @@ bool load_model(ModelTag tag, ModelTable* table, std::string* err) {
     }
     return parse_table(path, text, table, err) && check_table(tag, path, *table, err);
   }
-  *err = name + " not found; tried " + tried;
+  *err = name + " not found; tried " + tried +
+         ". The fitted rating tables are not shipped with the programs: put the nine model_<tag>.txt files in " +
+         (dirs.size() > 1 ? "one of those folders (" : "that folder (") + dirs.back() +
+         "/README.md says what they are and where they go)";
   return false;
 }
 

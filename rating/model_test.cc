@@ -67,8 +67,32 @@ TEST(ModelInfo, TagsAndDocumentedValues) {
   for (int k = 0; k < kModelCount; ++k) EXPECT_STREQ(model_info(static_cast<ModelTag>(k)).tag, tags[k]);
   EXPECT_EQ(model_info(ModelTag::fp).intercept, 27937.31993836646);
   EXPECT_EQ(model_info(ModelTag::hspj).telling[4], 0.006390313);
-  ASSERT_GE(model_search_dirs().size(), 2u);
-  EXPECT_EQ(model_search_dirs()[0], "models");
+}
+
+// The working directory's "models" first, then the program's data folder:
+// the source tree's for a program of the build tree (this test is one), the
+// folder beside "bin" for any other copy of an executable.
+TEST(ModelSearchDirs, BuildTreeAndInstalledPrograms) {
+  const std::vector<std::string> here = model_search_dirs();
+  ASSERT_EQ(here.size(), 2u);
+  EXPECT_EQ(here[0], "models");
+  EXPECT_EQ(here[1], NB_MODEL_DIR);
+  struct Case {
+    const char* exe;
+    std::vector<std::string> dirs;
+  } cases[] = {
+      {"/opt/nb/bin/solograde", {"models", "/opt/nb/share/namebattle/models"}},
+      {"/home/u/.local/bin/peakgrade", {"models", "/home/u/.local/share/namebattle/models"}},
+      {"/solograde", {"models", "/share/namebattle/models"}},
+      {"", {"models"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(model_search_dirs(c.exe), c.dirs) << c.exe;
+  // A folder beside the build tree whose name merely starts like it is no
+  // part of it.
+  const std::string build_dir = NB_BUILD_DIR;
+  EXPECT_EQ(model_search_dirs(build_dir + "/tools/solograde/solograde")[1], NB_MODEL_DIR);
+  EXPECT_EQ(model_search_dirs(build_dir + "-copy/bin/solograde")[1],
+            std::filesystem::path(build_dir + "-copy/share/namebattle/models").lexically_normal().string());
 }
 
 TEST(LoadModel, ReadsEveryFixtureTableExactly) {
@@ -172,7 +196,9 @@ TEST(LoadModel, NotFoundListsEveryPathTried) {
   ModelTable t;
   std::string err;
   EXPECT_FALSE(load_model(ModelTag::hs, &t, &err));
-  EXPECT_EQ(err, "model_hs.txt not found; tried " + tried);
+  EXPECT_EQ(err, "model_hs.txt not found; tried " + tried +
+                     ". The fitted rating tables are not shipped with the programs: put the nine model_<tag>.txt "
+                     "files in one of those folders (" NB_MODEL_DIR "/README.md says what they are and where they go)");
 }
 
 TEST(LoadModel, UnreadableFile) {
