@@ -12,6 +12,7 @@ if(BUILD_TESTING)
   nb_test(rating_core_test
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/features_test.cc ${CMAKE_CURRENT_SOURCE_DIR}/shadow_test.cc
             ${CMAKE_CURRENT_SOURCE_DIR}/poly_test.cc ${CMAKE_CURRENT_SOURCE_DIR}/model_test.cc
+            ${CMAKE_CURRENT_SOURCE_DIR}/truncate_test.cc
     LIBS rating testing_support)
   target_compile_definitions(rating_core_test PRIVATE NB_BUILD_DIR="${NB_BUILD_DIR}" NB_MODEL_DIR="${NB_MODEL_DIR}")
 endif()

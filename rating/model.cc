@@ -9,6 +9,9 @@
 
 #include <unistd.h>
 
+#include "engine/skills.h"
+#include "rating/features.h"
+
 // The build defines these three: the build tree, the source tree's tables
 // folder, and the installed tables folder relative to the installed "bin".
 #ifndef NB_BUILD_DIR
@@ -40,6 +43,54 @@ constexpr ModelInfo kModelInfo[kModelCount] = {
 };
 
 constexpr double kTellingTolerance = 1e-9;  // relative
+
+// The largest size each feature can take.  List values are 0..63, so HP is at
+// most 154 + 4 * 63 and an attribute 63 + 36; a slot level is at most twice
+// 63 - 10 (doubled, or with its slot bonus) and a chain factor at most 1;
+// 隐匿 adds its bonus of 20; the shadow numbers stay below 900 in size
+// (shadow_power below 898.2, shadow_total below 303.4) and the shadow term is
+// one of them times 0.01 of the 幻术 value.  Mixing and raising only move
+// list values within 0..63, so these hold for every copy that is rated.
+constexpr double kMaxListValue = 63;
+constexpr double kMaxHp = 154 + 4 * kMaxListValue;
+constexpr double kMaxAttribute = kMaxListValue + 36;
+constexpr double kMaxSkill = 2 * (kMaxListValue - 10);
+constexpr double kMaxHide = kMaxSkill + 20;
+constexpr double kMaxShadowTerm = 900 * (kMaxSkill * 0.01);
+constexpr int kHideFeature = 8 + engine::kHide;
+static_assert(kMaxHp == 406 && kMaxAttribute == 99 && kMaxSkill == 106 && kHideFeature == 42 &&
+              kShadowFeature == kFeatures - 1);
+
+constexpr double max_feature(int i) {
+  if (i == 0) return kMaxHp;
+  if (i <= 7) return kMaxAttribute;
+  if (i == kHideFeature) return kMaxHide;
+  if (i == kShadowFeature) return kMaxShadowTerm;
+  return kMaxSkill;
+}
+
+// No coefficient times the largest size of its term may exceed this.  A
+// rating then stays below 1035 times it, and so do the sums of two ratings,
+// the gradient (89 such products over a feature's size) and a raised copy's
+// rating from it, all far from the 1.8e308 where doubles overflow.  Fitted
+// tables have contributions of at most about 1e6.
+constexpr double kMaxContribution = 1e250;
+
+// Largest size of each table entry's term: 1 for the intercept, the feature's
+// largest size for a linear term, the product of two for a product term.
+struct TermSizes {
+  double of[kTableSize];
+  constexpr TermSizes() : of{} {
+    of[0] = 1;
+    int k = 1;
+    for (int i = 0; i < kFeatures; ++i) of[k++] = max_feature(i);
+    for (int a = 0; a < kFeatures; ++a) {
+      for (int b = a; b < kFeatures; ++b) of[k++] = max_feature(a) * max_feature(b);
+    }
+  }
+};
+constexpr TermSizes kTermSizes;
+static_assert(kTermSizes.of[45] == kMaxHp * kMaxHp && kTermSizes.of[kTableSize - 1] == kMaxShadowTerm * kMaxShadowTerm);
 
 bool matches(const ModelInfo& info, const ModelTable& t) {
   if (t.c[0] != info.intercept) return false;
@@ -123,11 +174,25 @@ bool parse_table(const std::string& path, const std::string& text, ModelTable* t
   return true;
 }
 
+std::string short_number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
 bool check_table(ModelTag tag, const std::string& path, const ModelTable& t, std::string* err) {
   for (int k = 0; k < kTableSize; ++k) {
     if (t.c[k] == 0.0) {
       *err = path + ": entry " + std::to_string(k) +
              " is 0.0; no fitted coefficient is zero, so the table is truncated or a filler";
+      return false;
+    }
+    const double bound = max_coefficient(k);
+    if (std::fabs(t.c[k]) > bound) {
+      *err = path + ": entry " + std::to_string(k) + " is " + short_number(t.c[k]) + "; " +
+             (k == 0 ? std::string("an intercept this large could make a rating overflow")
+                     : "its term reaches " + short_number(kTermSizes.of[k]) + " in size, so a rating could overflow") +
+             ": the entry must not exceed " + short_number(bound) + " in size";
       return false;
     }
   }
@@ -147,6 +212,8 @@ bool check_table(ModelTag tag, const std::string& path, const ModelTable& t, std
 }  // namespace
 
 const ModelInfo& model_info(ModelTag tag) { return kModelInfo[static_cast<int>(tag)]; }
+
+double max_coefficient(int entry) { return kMaxContribution / kTermSizes.of[entry]; }
 
 // One executable file serves both the build tree and the install (installing
 // copies it), so where it lies decides its data folder: below the build tree

@@ -29,6 +29,12 @@ inline constexpr int kTellingEntries[5] = {1, 44, 45, 1033, 1034};
 
 const ModelInfo& model_info(ModelTag tag);
 
+// The largest size that table entry `entry` (0..1034) may have: each entry
+// times the largest size its term can take on any fighter stays within 1e250,
+// so that no rating, sum of ratings or gradient can overflow.  The loader
+// refuses a table beyond it; fitted tables stay far inside.
+double max_coefficient(int entry);
+
 // The tables a program has loaded, indexed by tag; null where not loaded.
 struct ModelSet {
   std::array<const ModelTable*, kModelCount> table{};

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "rating/poly.h"
 #include "testing/fixture_models.h"
 #include "testing/run_tool.h"
 
@@ -153,6 +154,14 @@ TEST(LoadModel, RejectsMalformedFiles) {
       {"one more", good + "1.5", "holds 1036 numbers"},
       {"a zero", table_text_with(tag, 600, "0.0"), "entry 600 is 0.0"},
       {"negative zero", table_text_with(tag, 3, "-0"), "entry 3 is 0.0"},
+      {"coefficient beyond its bound", table_text_with(tag, 500, "1e308"),
+       "models/model_fs.txt: entry 500 is 1e+308; its term reaches 11236 in size, so a rating could overflow: "
+       "the entry must not exceed 8.89996e+245 in size"},
+      {"shadow term squared beyond its bound", table_text_with(tag, 1034, "-2e244"),
+       "entry 1034 is -2e+244; its term reaches 910116 in size"},
+      {"intercept beyond its bound", table_text_with(tag, 0, "1.5e250"),
+       "entry 0 is 1.5e+250; an intercept this large could make a rating overflow: the entry must not exceed "
+       "1e+250 in size"},
       {"intercept one ulp off", table_text_with(tag, 0, "-1785.6149886443672"), "not the table of fs"},
       {"telling entry off", table_text_with(tag, 1033, "-0.006061791845"), "not the table of fs"},
   };
@@ -162,6 +171,38 @@ TEST(LoadModel, RejectsMalformedFiles) {
     EXPECT_THAT(r.err, HasSubstr(c.message)) << c.what;
     EXPECT_THAT(r.err, HasSubstr("model_fs.txt")) << c.what;
   }
+}
+
+// A table at the bound of every entry still rates every fighter finitely,
+// with the largest features and the signs all alike, and so does the sum of
+// two such ratings and the gradient; a table just inside its bounds loads.
+TEST(MaxCoefficient, KeepsEveryRatingFinite) {
+  ModelTable extreme;
+  for (int k = 0; k < kTableSize; ++k) extreme.c[k] = max_coefficient(k);
+  engine::Name n{};
+  n.xp_x[0] = 406;
+  for (int i = 1; i <= 7; ++i) n.xp_x[i] = 99;
+  for (int i = 8; i < kShadowFeature; ++i) n.xp_x[i] = 106;
+  n.xp_x[42] = 126;
+  n.xp_x[kShadowFeature] = 954;
+  double terms[kTerms];
+  welby_Poly(terms, n.xp_x);
+  const double rating = evaluate(extreme, terms);
+  EXPECT_TRUE(std::isfinite(rating + rating)) << rating;
+  EXPECT_GT(rating, 1e252);
+  PolyIndex index;
+  init_poly(index);
+  const Name_sx sx = calc_xp_sx(n, extreme, index);
+  EXPECT_TRUE(std::isfinite(sx.xp));
+  for (int i = 0; i < kFeatures; ++i) EXPECT_TRUE(std::isfinite(sx.sx[i] * 1000.0)) << i;
+
+  // Fitted tables are far inside: their largest coefficient, 221.7, is
+  // below the bound of the largest term.
+  EXPECT_GT(max_coefficient(kTableSize - 1), 1e240);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", max_coefficient(500) * (1 - 1e-15));
+  const Loaded r = load_text(ModelTag::fs, table_text_with(ModelTag::fs, 500, buf));
+  EXPECT_TRUE(r.ok) << r.err;
 }
 
 // The telling entries may differ from the documented values by a relative
