@@ -4,12 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include <unistd.h>
 
 #include "engine/skills.h"
+#include "engine/text.h"
 #include "rating/features.h"
 
 // The build defines these three: the build tree, the source tree's tables
@@ -126,6 +128,9 @@ int read_file(const std::string& path, std::string* text, std::string* err) {
   return 1;
 }
 
+// A token longer than this is quoted cut, in messages.
+constexpr std::size_t kQuotedToken = 40;
+
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // Parses the numbers of a table file: decimal numbers separated by white
@@ -159,8 +164,16 @@ bool parse_table(const std::string& path, const std::string& text, ModelTable* t
     double value = 0.0;
     const auto r = std::from_chars(first, p, value);
     if (r.ec != std::errc() || r.ptr != p || !std::isfinite(value)) {
-      *err = path + ":" + std::to_string(line) + ": entry " + std::to_string(count) + " \"" +
-             std::string(token.substr(0, 40)) + "\" is not a finite number";
+      *err = path + ":" + std::to_string(line) + ": entry " + std::to_string(count) + " " +
+             engine::quote_visible(token, kQuotedToken) + " is ";
+      if (r.ec == std::errc::result_out_of_range && r.ptr == p) {
+        // A decimal number beyond the doubles: strtod tells which end.
+        const bool huge = std::fabs(std::strtod(std::string(first, p).c_str(), nullptr)) > 1.0;
+        *err += huge ? "too large to be represented as a double (it overflows to infinity)"
+                     : "too small to be represented as a double (it underflows to zero)";
+      } else {
+        *err += "not a finite number";
+      }
       return false;
     }
     if (count < kTableSize) table->c[count] = value;

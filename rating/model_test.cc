@@ -144,7 +144,8 @@ TEST(LoadModel, RejectsMalformedFiles) {
       {"word", table_text_with(tag, 7, "abc"), "models/model_fs.txt:8: entry 7 \"abc\" is not a finite number"},
       {"nan", table_text_with(tag, 0, "nan"), ":1: entry 0 \"nan\" is not a finite number"},
       {"infinity", table_text_with(tag, 1034, "inf"), "entry 1034 \"inf\" is not a finite number"},
-      {"overflow", table_text_with(tag, 500, "1e999"), "entry 500 \"1e999\" is not a finite number"},
+      {"overflow", table_text_with(tag, 500, "1e999"),
+       "entry 500 \"1e999\" is too large to be represented as a double (it overflows to infinity)"},
       {"trailing junk", table_text_with(tag, 12, "1.5x"), "entry 12 \"1.5x\""},
       {"hex", table_text_with(tag, 12, "0x10"), "entry 12 \"0x10\""},
       {"two commas", good.substr(0, 40) + "," + good.substr(40), "empty entry"},
@@ -171,6 +172,40 @@ TEST(LoadModel, RejectsMalformedFiles) {
     EXPECT_THAT(r.err, HasSubstr(c.message)) << c.what;
     EXPECT_THAT(r.err, HasSubstr("model_fs.txt")) << c.what;
   }
+}
+
+// A token is quoted whole, with its bytes made visible, so the message shows
+// what the file holds and ends where it should; a NUL does not end a token.
+TEST(LoadModel, QuotesTheTokenWhole) {
+  const ModelTag tag = ModelTag::fs;
+  const std::string at = "models/model_fs.txt:8: entry 7 ";
+  struct Case {
+    const char* what;
+    std::string token;
+    std::string message;
+  } cases[] = {
+      {"NUL inside", std::string("1.5\0x", 5), at + "\"1.5\\0x\" is not a finite number"},
+      {"NUL after a number", std::string("2\0", 2), at + "\"2\\0\" is not a finite number"},
+      {"byte 0xff", "1\xff", at + "\"1\\xff\" is not a finite number"},
+      {"byte-order mark", "\xef\xbb\xbf" "3.5", at + "\"\\xef\\xbb\\xbf3.5\" is not a finite number"},
+      {"quote and backslash", "a\"b\\c", at + "\"a\\\"b\\\\c\" is not a finite number"},
+      {"Chinese", "一点五", at + "\"一点五\" is not a finite number"},
+      {"long token", std::string(39, '9') + "火x",
+       at + "\"" + std::string(39, '9') + "\"... is not a finite number"},
+      {"underflow", "1e-400",
+       at + "\"1e-400\" is too small to be represented as a double (it underflows to zero)"},
+      {"negative underflow", "-2.5e-330",
+       at + "\"-2.5e-330\" is too small to be represented as a double (it underflows to zero)"},
+      {"negative overflow", "-1e400",
+       at + "\"-1e400\" is too large to be represented as a double (it overflows to infinity)"},
+  };
+  for (const Case& c : cases) {
+    const Loaded r = load_text(tag, table_text_with(tag, 7, c.token));
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.err, c.message) << c.what;
+  }
+  // The smallest doubles are numbers like any other.
+  EXPECT_TRUE(load_text(tag, table_text_with(tag, 7, "4.9e-324")).ok);
 }
 
 // A table at the bound of every entry still rates every fighter finitely,

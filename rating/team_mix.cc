@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/line_program.h"
+#include "engine/text.h"
 #include "rating/cpy.h"
 
 namespace rating {
@@ -65,8 +66,8 @@ void prepare_pair(const PairList& list, std::size_t i, engine::Name& a, engine::
 
 std::string unpaired_notice(const PairList& list, const ReadOutcome& read) {
   if (list.size() % 2 == 0) return {};
-  return std::string(engine::kInputFile) + ":" + std::to_string(read.last_line) + ": entry \"" +
-         list.text(list.size() - 1) + "\" has no teammate; it was not paired";
+  return std::string(engine::kInputFile) + ":" + std::to_string(read.last_line) + ": entry " +
+         engine::quote_visible(list.text(list.size() - 1)) + " has no teammate; it was not paired";
 }
 
 }  // namespace rating
