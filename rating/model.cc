@@ -204,8 +204,8 @@ bool check_table(ModelTag tag, const std::string& path, const ModelTable& t, std
     if (std::fabs(t.c[k]) > bound) {
       *err = path + ": entry " + std::to_string(k) + " is " + short_number(t.c[k]) + "; " +
              (k == 0 ? std::string("an intercept this large could make a rating overflow")
-                     : "its term reaches " + short_number(kTermSizes.of[k]) + " in size, so a rating could overflow") +
-             ": the entry must not exceed " + short_number(bound) + " in size";
+                     : "its term can reach " + short_number(kTermSizes.of[k]) + " in size, so a rating could overflow") +
+             ": the entry must lie between -" + short_number(bound) + " and " + short_number(bound);
       return false;
     }
   }

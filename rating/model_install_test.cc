@@ -38,6 +38,11 @@ class Install : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0) << testing_support::slurp(log).value_or("");
     // The programs see their own path with every link resolved.
     root_ = std::filesystem::canonical(prefix_.path() + "/p").string();
+    // The install copies any tables the source tree holds; the test brings
+    // its own.
+    for (const auto& f : std::filesystem::directory_iterator(root_ + "/share/namebattle/models")) {
+      if (f.path().extension() == ".txt") std::filesystem::remove(f.path());
+    }
   }
 
   // solograde of the install, run in a fresh folder unrelated to it.

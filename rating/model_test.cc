@@ -156,13 +156,13 @@ TEST(LoadModel, RejectsMalformedFiles) {
       {"a zero", table_text_with(tag, 600, "0.0"), "entry 600 is 0.0"},
       {"negative zero", table_text_with(tag, 3, "-0"), "entry 3 is 0.0"},
       {"coefficient beyond its bound", table_text_with(tag, 500, "1e308"),
-       "models/model_fs.txt: entry 500 is 1e+308; its term reaches 11236 in size, so a rating could overflow: "
-       "the entry must not exceed 8.89996e+245 in size"},
+       "models/model_fs.txt: entry 500 is 1e+308; its term can reach 11236 in size, so a rating could overflow: "
+       "the entry must lie between -8.89996e+245 and 8.89996e+245"},
       {"shadow term squared beyond its bound", table_text_with(tag, 1034, "-2e244"),
-       "entry 1034 is -2e+244; its term reaches 910116 in size"},
+       "entry 1034 is -2e+244; its term can reach 910116 in size"},
       {"intercept beyond its bound", table_text_with(tag, 0, "1.5e250"),
-       "entry 0 is 1.5e+250; an intercept this large could make a rating overflow: the entry must not exceed "
-       "1e+250 in size"},
+       "entry 0 is 1.5e+250; an intercept this large could make a rating overflow: the entry must lie between "
+       "-1e+250 and 1e+250"},
       {"intercept one ulp off", table_text_with(tag, 0, "-1785.6149886443672"), "not the table of fs"},
       {"telling entry off", table_text_with(tag, 1033, "-0.006061791845"), "not the table of fs"},
   };
