@@ -49,16 +49,19 @@ constexpr double kTellingTolerance = 1e-9;  // relative
 // The largest size each feature can take.  List values are 0..63, so HP is at
 // most 154 + 4 * 63 and an attribute 63 + 36; a slot level is at most twice
 // 63 - 10 (doubled, or with its slot bonus) and a chain factor at most 1;
-// 隐匿 adds its bonus of 20; the shadow numbers stay below 900 in size
-// (shadow_power below 898.2, shadow_total below 303.4) and the shadow term is
-// one of them times 0.01 of the 幻术 value.  Mixing and raising only move
-// list values within 0..63, so these hold for every copy that is rated.
+// 隐匿 adds its bonus of 20; the shadow term is a shadow number times 0.01 of
+// the 幻术 value, and the shadow numbers stay below 900 in size: shadow_power
+// is largest with every raw median 63 but the one it subtracts (below), and
+// shadow_total stays within about -285 and 304.  Mixing and raising only
+// move list values within 0..63, so these hold for every copy that is rated.
 constexpr double kMaxListValue = 63;
 constexpr double kMaxHp = 154 + 4 * kMaxListValue;
 constexpr double kMaxAttribute = kMaxListValue + 36;
 constexpr double kMaxSkill = 2 * (kMaxListValue - 10);
 constexpr double kMaxHide = kMaxSkill + 20;
-constexpr double kMaxShadowTerm = 900 * (kMaxSkill * 0.01);
+constexpr double kMaxShadowNumber = 900;
+static_assert(kMaxShadowNumber > (2.8 + 0.6 + 2.5 + 1.2 + 1 + 1) * kMaxListValue + 0.8 * kMaxHp + 1);
+constexpr double kMaxShadowTerm = kMaxShadowNumber * (kMaxSkill * 0.01);
 constexpr int kHideFeature = 8 + engine::kHide;
 static_assert(kMaxHp == 406 && kMaxAttribute == 99 && kMaxSkill == 106 && kHideFeature == 42 &&
               kShadowFeature == kFeatures - 1);
@@ -92,7 +95,8 @@ struct TermSizes {
   }
 };
 constexpr TermSizes kTermSizes;
-static_assert(kTermSizes.of[45] == kMaxHp * kMaxHp && kTermSizes.of[kTableSize - 1] == kMaxShadowTerm * kMaxShadowTerm);
+static_assert(kTermSizes.of[45] == kMaxHp * kMaxHp &&
+              kTermSizes.of[kTableSize - 1] == kMaxShadowTerm * kMaxShadowTerm);
 
 bool matches(const ModelInfo& info, const ModelTable& t) {
   if (t.c[0] != info.intercept) return false;
@@ -204,7 +208,8 @@ bool check_table(ModelTag tag, const std::string& path, const ModelTable& t, std
     if (std::fabs(t.c[k]) > bound) {
       *err = path + ": entry " + std::to_string(k) + " is " + short_number(t.c[k]) + "; " +
              (k == 0 ? std::string("an intercept this large could make a rating overflow")
-                     : "its term can reach " + short_number(kTermSizes.of[k]) + " in size, so a rating could overflow") +
+                     : "its term can reach " + short_number(kTermSizes.of[k]) +
+                           " in size, so a rating could overflow") +
              ": the entry must lie between -" + short_number(bound) + " and " + short_number(bound);
       return false;
     }
