@@ -23,7 +23,88 @@ std::string convert(unsigned from, unsigned to, const char* s) {
   return out;
 }
 
+// Length of the valid UTF-8 character of two to four bytes that starts at
+// p[0] (n > 0 bytes available), with its code point in *cp; 0 when the bytes
+// there are no such character (ASCII included).  Overlong forms, surrogates
+// and code points past U+10FFFF are not valid.
+std::size_t utf8_length(const unsigned char* p, std::size_t n, char32_t* cp) {
+  const unsigned lead = p[0];
+  std::size_t len;
+  unsigned low = 0x80, high = 0xBF;  // range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    len = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (n < len || p[1] < low || p[1] > high) return 0;
+  char32_t c = lead & (0x7F >> len);
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((p[k] & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (p[k] & 0x3F);
+  }
+  *cp = c;
+  return len;
+}
+
+// Characters that show nothing, or change how the text around them shows.
+bool invisible(char32_t c) {
+  return (c >= 0x80 && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
+}
+
+void append_escaped(unsigned char b, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  switch (b) {
+    case '\0': out += "\\0"; return;
+    case '\t': out += "\\t"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    default: break;
+  }
+  if (b >= 0x20 && b < 0x7F) {
+    out += static_cast<char>(b);
+    return;
+  }
+  out += "\\x";
+  out += kHex[b >> 4];
+  out += kHex[b & 0xF];
+}
+
 }  // namespace
+
+std::string quote_visible(std::string_view bytes, std::size_t limit) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::string out = "\"";
+  std::size_t at = 0;
+  while (at < n) {
+    char32_t c = 0;
+    const std::size_t len = utf8_length(p + at, n - at, &c);
+    const std::size_t step = len == 0 ? 1 : len;
+    if (at + step > limit) break;
+    if (len == 0) {
+      append_escaped(p[at], out);
+    } else if (invisible(c)) {
+      for (std::size_t k = 0; k < len; ++k) append_escaped(p[at + k], out);
+    } else {
+      out.append(bytes.data() + at, len);
+    }
+    at += step;
+  }
+  out += '"';
+  if (at < n) out += "...";
+  return out;
+}
 
 std::string dvt(const char* s) {
   std::string out = convert(platform::CP_UTF8, platform::CP_ACP, s);

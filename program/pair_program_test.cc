@@ -110,5 +110,22 @@ TEST(ReadEntries, OverLongEntryEndsTheReadingAndKeepsWhatCameBefore) {
   EXPECT_NE(r.message.find("100"), std::string::npos) << r.message;
 }
 
+// The entry without teammate is quoted with its bytes made visible.
+TEST(UnpairedNotice, QuotesTheEntryWhole) {
+  struct Case {
+    std::string input;
+    std::string notice;
+  } cases[] = {
+      {"abc\nbjmi\n", ""},
+      {"abc\nbjmi\nx\"y\n", "input.txt:3: entry \"x\\\"y\" has no teammate; it was not paired"},
+      {"abc\nbjmi\n\xef\xbb\xbf" "b\xff@队\n",
+       "input.txt:3: entry \"\\xef\\xbb\\xbf" "b\\xff@队\" has no teammate; it was not paired"},
+  };
+  for (const Case& c : cases) {
+    const Read r = read_all(c.input);
+    EXPECT_EQ(unpaired_notice(r.list, r.outcome), c.notice) << c.input;
+  }
+}
+
 }  // namespace
 }  // namespace program

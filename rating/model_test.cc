@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "rating/poly.h"
 #include "testing/fixture_models.h"
 #include "testing/run_tool.h"
 
@@ -67,8 +68,32 @@ TEST(ModelInfo, TagsAndDocumentedValues) {
   for (int k = 0; k < kModelCount; ++k) EXPECT_STREQ(model_info(static_cast<ModelTag>(k)).tag, tags[k]);
   EXPECT_EQ(model_info(ModelTag::fp).intercept, 27937.31993836646);
   EXPECT_EQ(model_info(ModelTag::hspj).telling[4], 0.006390313);
-  ASSERT_GE(model_search_dirs().size(), 2u);
-  EXPECT_EQ(model_search_dirs()[0], "models");
+}
+
+// The working directory's "models" first, then the program's data folder:
+// the source tree's for a program of the build tree (this test is one), the
+// folder beside "bin" for any other copy of an executable.
+TEST(ModelSearchDirs, BuildTreeAndInstalledPrograms) {
+  const std::vector<std::string> here = model_search_dirs();
+  ASSERT_EQ(here.size(), 2u);
+  EXPECT_EQ(here[0], "models");
+  EXPECT_EQ(here[1], NB_MODEL_DIR);
+  struct Case {
+    const char* exe;
+    std::vector<std::string> dirs;
+  } cases[] = {
+      {"/opt/nb/bin/solograde", {"models", "/opt/nb/share/namebattle/models"}},
+      {"/home/u/.local/bin/peakgrade", {"models", "/home/u/.local/share/namebattle/models"}},
+      {"/solograde", {"models", "/share/namebattle/models"}},
+      {"", {"models"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(model_search_dirs(c.exe), c.dirs) << c.exe;
+  // A folder beside the build tree whose name merely starts like it is no
+  // part of it.
+  const std::string build_dir = NB_BUILD_DIR;
+  EXPECT_EQ(model_search_dirs(build_dir + "/tools/solograde/solograde")[1], NB_MODEL_DIR);
+  EXPECT_EQ(model_search_dirs(build_dir + "-copy/bin/solograde")[1],
+            std::filesystem::path(build_dir + "-copy/share/namebattle/models").lexically_normal().string());
 }
 
 TEST(LoadModel, ReadsEveryFixtureTableExactly) {
@@ -119,7 +144,8 @@ TEST(LoadModel, RejectsMalformedFiles) {
       {"word", table_text_with(tag, 7, "abc"), "models/model_fs.txt:8: entry 7 \"abc\" is not a finite number"},
       {"nan", table_text_with(tag, 0, "nan"), ":1: entry 0 \"nan\" is not a finite number"},
       {"infinity", table_text_with(tag, 1034, "inf"), "entry 1034 \"inf\" is not a finite number"},
-      {"overflow", table_text_with(tag, 500, "1e999"), "entry 500 \"1e999\" is not a finite number"},
+      {"overflow", table_text_with(tag, 500, "1e999"),
+       "entry 500 \"1e999\" is too large to be represented as a double (it overflows to infinity)"},
       {"trailing junk", table_text_with(tag, 12, "1.5x"), "entry 12 \"1.5x\""},
       {"hex", table_text_with(tag, 12, "0x10"), "entry 12 \"0x10\""},
       {"two commas", good.substr(0, 40) + "," + good.substr(40), "empty entry"},
@@ -129,6 +155,14 @@ TEST(LoadModel, RejectsMalformedFiles) {
       {"one more", good + "1.5", "holds 1036 numbers"},
       {"a zero", table_text_with(tag, 600, "0.0"), "entry 600 is 0.0"},
       {"negative zero", table_text_with(tag, 3, "-0"), "entry 3 is 0.0"},
+      {"coefficient beyond its bound", table_text_with(tag, 500, "1e308"),
+       "models/model_fs.txt: entry 500 is 1e+308; its term can reach 11236 in size, so a rating could overflow: "
+       "the entry must lie between -8.89996e+245 and 8.89996e+245"},
+      {"shadow term squared beyond its bound", table_text_with(tag, 1034, "-2e244"),
+       "entry 1034 is -2e+244; its term can reach 910116 in size"},
+      {"intercept beyond its bound", table_text_with(tag, 0, "1.5e250"),
+       "entry 0 is 1.5e+250; an intercept this large could make a rating overflow: the entry must lie between "
+       "-1e+250 and 1e+250"},
       {"intercept one ulp off", table_text_with(tag, 0, "-1785.6149886443672"), "not the table of fs"},
       {"telling entry off", table_text_with(tag, 1033, "-0.006061791845"), "not the table of fs"},
   };
@@ -138,6 +172,72 @@ TEST(LoadModel, RejectsMalformedFiles) {
     EXPECT_THAT(r.err, HasSubstr(c.message)) << c.what;
     EXPECT_THAT(r.err, HasSubstr("model_fs.txt")) << c.what;
   }
+}
+
+// A token is quoted whole, with its bytes made visible, so the message shows
+// what the file holds and ends where it should; a NUL does not end a token.
+TEST(LoadModel, QuotesTheTokenWhole) {
+  const ModelTag tag = ModelTag::fs;
+  const std::string at = "models/model_fs.txt:8: entry 7 ";
+  struct Case {
+    const char* what;
+    std::string token;
+    std::string message;
+  } cases[] = {
+      {"NUL inside", std::string("1.5\0x", 5), at + "\"1.5\\0x\" is not a finite number"},
+      {"NUL after a number", std::string("2\0", 2), at + "\"2\\0\" is not a finite number"},
+      {"byte 0xff", "1\xff", at + "\"1\\xff\" is not a finite number"},
+      {"byte-order mark", "\xef\xbb\xbf" "3.5", at + "\"\\xef\\xbb\\xbf3.5\" is not a finite number"},
+      {"quote and backslash", "a\"b\\c", at + "\"a\\\"b\\\\c\" is not a finite number"},
+      {"Chinese", "一点五", at + "\"一点五\" is not a finite number"},
+      {"long token", std::string(39, '9') + "火x",
+       at + "\"" + std::string(39, '9') + "\"... is not a finite number"},
+      {"underflow", "1e-400",
+       at + "\"1e-400\" is too small to be represented as a double (it underflows to zero)"},
+      {"negative underflow", "-2.5e-330",
+       at + "\"-2.5e-330\" is too small to be represented as a double (it underflows to zero)"},
+      {"negative overflow", "-1e400",
+       at + "\"-1e400\" is too large to be represented as a double (it overflows to infinity)"},
+  };
+  for (const Case& c : cases) {
+    const Loaded r = load_text(tag, table_text_with(tag, 7, c.token));
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_EQ(r.err, c.message) << c.what;
+  }
+  // The smallest doubles are numbers like any other.
+  EXPECT_TRUE(load_text(tag, table_text_with(tag, 7, "4.9e-324")).ok);
+}
+
+// A table at the bound of every entry still rates every fighter finitely,
+// with the largest features and the signs all alike, and so does the sum of
+// two such ratings and the gradient; a table just inside its bounds loads.
+TEST(MaxCoefficient, KeepsEveryRatingFinite) {
+  ModelTable extreme;
+  for (int k = 0; k < kTableSize; ++k) extreme.c[k] = max_coefficient(k);
+  engine::Name n{};
+  n.xp_x[0] = 406;
+  for (int i = 1; i <= 7; ++i) n.xp_x[i] = 99;
+  for (int i = 8; i < kShadowFeature; ++i) n.xp_x[i] = 106;
+  n.xp_x[42] = 126;
+  n.xp_x[kShadowFeature] = 954;
+  double terms[kTerms];
+  welby_Poly(terms, n.xp_x);
+  const double rating = evaluate(extreme, terms);
+  EXPECT_TRUE(std::isfinite(rating + rating)) << rating;
+  EXPECT_GT(rating, 1e252);
+  PolyIndex index;
+  init_poly(index);
+  const Name_sx sx = calc_xp_sx(n, extreme, index);
+  EXPECT_TRUE(std::isfinite(sx.xp));
+  for (int i = 0; i < kFeatures; ++i) EXPECT_TRUE(std::isfinite(sx.sx[i] * 1000.0)) << i;
+
+  // Fitted tables are far inside: their largest coefficient, 221.7, is
+  // below the bound of the largest term.
+  EXPECT_GT(max_coefficient(kTableSize - 1), 1e240);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", max_coefficient(500) * (1 - 1e-15));
+  const Loaded r = load_text(ModelTag::fs, table_text_with(ModelTag::fs, 500, buf));
+  EXPECT_TRUE(r.ok) << r.err;
 }
 
 // The telling entries may differ from the documented values by a relative
@@ -172,7 +272,9 @@ TEST(LoadModel, NotFoundListsEveryPathTried) {
   ModelTable t;
   std::string err;
   EXPECT_FALSE(load_model(ModelTag::hs, &t, &err));
-  EXPECT_EQ(err, "model_hs.txt not found; tried " + tried);
+  EXPECT_EQ(err, "model_hs.txt not found; tried " + tried +
+                     ". The fitted rating tables are not shipped with the programs: put the nine model_<tag>.txt "
+                     "files in one of those folders (" NB_MODEL_DIR "/README.md says what they are and where they go)");
 }
 
 TEST(LoadModel, UnreadableFile) {

@@ -18,6 +18,7 @@
 #include "rating/shadow.h"
 #include "rating/pair_list.h"
 #include "rating/team_mix.h"
+#include "rating/truncate.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void write_sums(const PairSum (&sums)[4], const Ratings& ra, const Ratings& rb, 
                 platform::TextWriter& out) {
   for (const PairSum& sum : sums) {
     out.write(sum.label);
-    out.put_int(static_cast<long long>(ra.v[sum.of_a] + rb.v[sum.of_b]));
+    out.put_int(rating::truncate_to_integer(ra.v[sum.of_a] + rb.v[sum.of_b]));
   }
   out.put(' ');
   out.write(a);

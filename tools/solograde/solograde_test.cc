@@ -365,6 +365,36 @@ TEST_F(Solograde, BadMenuAnswersTouchNothing) {
   EXPECT_EQ(result(), pinned_line(1, "abc"));
 }
 
+// The message quotes the answer whole, with its bytes made visible, and ends
+// where it should: a NUL neither ends the answer nor cuts the message.
+TEST_F(Solograde, MenuAnswerMessageShowsEveryByte) {
+  write_tables();
+  dir_.write("GR.txt", "earlier result\r\n");
+  const std::string valid = " is not valid; answer a number from 0 to 8\n";
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::string err;
+  } cases[] = {
+      {"NUL after a number", std::string("1\0\n", 3), "solograde: menu answer \"1\\0\"" + valid},
+      {"NUL before a number", std::string("\0" "1\n", 3), "solograde: menu answer \"\\0" "1\"" + valid},
+      {"byte 0xff", "\xff\n", "solograde: menu answer \"\\xff\"" + valid},
+      {"byte-order mark", "\xef\xbb\xbf" "1\n", "solograde: menu answer \"\\xef\\xbb\\xbf" "1\"" + valid},
+      {"quote", "\"1\"\n", "solograde: menu answer \"\\\"1\\\"\"" + valid},
+      {"Chinese", "一\n", "solograde: menu answer \"一\"" + valid},
+      {"long answer", std::string(70, '7') + "\n",
+       "solograde: menu answer \"" + std::string(64, '7') + "\"..." + valid},
+      {"long answer cut before a character", std::string(63, '7') + "火\n",
+       "solograde: menu answer \"" + std::string(63, '7') + "\"..." + valid},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run(c.answer, "abc\n");
+    EXPECT_EQ(r.status, 2) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(result(), "earlier result\r\n") << c.what;
+  }
+}
+
 // Only the chosen tables are read, before "input.txt"; a table that is
 // missing, malformed or another tag's stops the run with status 2 and leaves
 // "GR.txt" alone.
