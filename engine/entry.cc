@@ -8,10 +8,31 @@ namespace engine {
 EntryReader::EntryReader(platform::TextReader& in, Separators separators, std::string file_name)
     : in_(in), plus_(separators == Separators::lines_and_plus), file_name_(std::move(file_name)) {}
 
+void EntryReader::start() {
+  started_ = true;
+  static constexpr int kMark[3] = {0xEF, 0xBB, 0xBF};
+  for (int k = 0; k < 3; ++k) {
+    const int c = in_.get();
+    if (c == platform::TextReader::kEof) return;  // nothing left to give back but the end
+    pending_[pending_len_++] = c;
+    if (c != kMark[k]) return;
+  }
+  pending_len_ = 0;  // the whole mark: dropped
+}
+
 ReadStatus EntryReader::read(char* p) {
+  if (!started_) start();
+  if (pending_pos_ < pending_len_) {
+    return read_from(p, [this] { return pending_pos_ < pending_len_ ? pending_[pending_pos_++] : in_.get(); });
+  }
+  return read_from(p, [this] { return in_.get(); });
+}
+
+template <typename Next>
+ReadStatus EntryReader::read_from(char* p, Next next) {
   std::memset(p, 0, kTextBuffer);
   int c;
-  while (is_separator(c = in_.get())) {
+  while (is_separator(c = next())) {
     if (c == '\n') ++line_;
   }
   if (c == platform::TextReader::kEof) {
@@ -21,7 +42,7 @@ ReadStatus EntryReader::read(char* p) {
   entry_line_ = line_;
   int n = 0;
   p[n++] = static_cast<char>(c);
-  while (!is_separator(c = in_.get()) && c != platform::TextReader::kEof) {
+  while (!is_separator(c = next()) && c != platform::TextReader::kEof) {
     if (n == kEntryMax) {
       std::memset(p, 0, kTextBuffer);
       return ReadStatus::too_long;

@@ -4,7 +4,10 @@
 // line between "+" signs): a name, optionally followed by "@" and a team.
 // Entries are raw bytes of at most kEntryMax bytes; runs of separators between
 // entries are skipped whatever their length, and a last entry that the end of
-// the input closes counts like any other.
+// the input closes counts like any other.  A UTF-8 byte-order mark (EF BB BF)
+// at the very start of the input is skipped: editors put one there unseen,
+// and it must not become part of the first name.  The same bytes anywhere
+// else, or only the first one or two of them at the start, are data.
 #pragma once
 
 #include <string>
@@ -44,11 +47,26 @@ class EntryReader {
  private:
   bool is_separator(int c) const { return c == '\n' || (plus_ && c == '+'); }
 
+  // Reads the first bytes of the input: skips a byte-order mark, and keeps in
+  // pending_ the bytes read that turned out not to be one.
+  void start();
+  // One entry, taking its bytes from `next()`.
+  template <typename Next>
+  ReadStatus read_from(char* p, Next next);
+
   platform::TextReader& in_;
   bool plus_;
   std::string file_name_;
   long line_ = 1;
   long entry_line_ = 0;
+  bool started_ = false;
+  // Bytes read while looking for the byte-order mark that belong to the
+  // data.  The first read() uses them all up: all but the last are bytes of
+  // the mark, which are no separators, so the first entry (or the run of
+  // separators before it) reaches past them.
+  int pending_[3] = {};
+  int pending_len_ = 0;
+  int pending_pos_ = 0;
 };
 
 // Splits the entry in `all` at its last "@": `name` receives the bytes before

@@ -81,6 +81,42 @@ TEST(EntryReader, TokensSplitAtPlusToo) {
   for (const Case& c : cases) EXPECT_EQ(tokens(c.input), c.expected) << "input: " << c.input;
 }
 
+// A byte-order mark is dropped at the very start of the input only; a part of
+// one there, or a whole one anywhere else, is data.
+TEST(EntryReader, ByteOrderMarkAtTheStartIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string e100(100, 'x');
+  struct Case {
+    const char* what;
+    EntryReader::Separators seps;
+    std::string input, expected;
+  } cases[] = {
+      {"mark then entry", EntryReader::Separators::lines, bom + "张三@红队\n", "张三@红队|#end"},
+      {"mark alone", EntryReader::Separators::lines, bom, "#end"},
+      {"mark then line feed", EntryReader::Separators::lines, bom + "\r\nab\n", "ab|#end"},
+      {"mark then 100 bytes", EntryReader::Separators::lines, bom + e100, e100 + "|#end"},
+      {"mark then 101 bytes", EntryReader::Separators::lines, bom + e100 + "y", "#too_long@1"},
+      {"mark on the second line", EntryReader::Separators::lines, "a\n" + bom + "b\n", "a|" + bom + "b|#end"},
+      {"two marks", EntryReader::Separators::lines, bom + bom + "a", bom + "a|#end"},
+      {"first byte alone", EntryReader::Separators::lines, "\xEF", "\xEF|#end"},
+      {"first two bytes alone", EntryReader::Separators::lines, "\xEF\xBB", "\xEF\xBB|#end"},
+      {"first two bytes, line feed", EntryReader::Separators::lines, "\xEF\xBB\nb", "\xEF\xBB|b|#end"},
+      {"first byte, then other", EntryReader::Separators::lines, "\xEF" "abc\n", "\xEF" "abc|#end"},
+      {"two bytes, then other", EntryReader::Separators::lines, "\xEF\xBB" "c\n", "\xEF\xBB" "c|#end"},
+      {"line feed first", EntryReader::Separators::lines, "\n" + bom + "a", bom + "a|#end"},
+      {"mark then plus", EntryReader::Separators::lines_and_plus, bom + "+a+b\n", "a|b|#end"},
+      {"mark then pair", EntryReader::Separators::lines_and_plus, bom + "a+b\n", "a|b|#end"},
+      {"first byte then plus", EntryReader::Separators::lines_and_plus, "\xEF+b", "\xEF|b|#end"},
+      {"mark after plus", EntryReader::Separators::lines_and_plus, "a+" + bom + "b", "a|" + bom + "b|#end"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_all(c.input, c.seps), c.expected) << c.what;
+}
+
+// The line of an entry counts from the start of the file, mark or not.
+TEST(EntryReader, ByteOrderMarkKeepsLineNumbers) {
+  EXPECT_EQ(lines("\xEF\xBB\xBF" "a\n" + std::string(101, 'q')), "a|#too_long@2");
+}
+
 TEST(EntryReader, TooLongMessageNamesFileLineAndLimit) {
   testing_support::TempDir dir;
   dir.write("input.txt", "ok\n" + std::string(200, 'x') + "\n");

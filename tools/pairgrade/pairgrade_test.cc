@@ -284,4 +284,27 @@ TEST(Pairgrade, BadTableIsRejectedBeforeAnyFileIsTouched) {
   EXPECT_FALSE(dir.read("pairgrade.txt").has_value());
 }
 
+// A byte-order mark at the start of "input.txt" is skipped, also when a "+"
+// or a line end follows it; the same bytes later are part of an entry.
+TEST(Pairgrade, ByteOrderMarkAtTheStartIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string input, result;
+  } cases[] = {
+      {"mark then pair", bom + "abc+bjmi\n", "WC:abc\nWC:bjmi\n"},
+      {"mark then plus", bom + "+abc+bjmi\n", "WC:abc\nWC:bjmi\n"},
+      {"mark then line end", bom + "\r\nabc\r\nbjmi\r\n", "WC:abc\nWC:bjmi\n"},
+      {"mark after plus", "abc+" + bom + "bjmi\n", "WC:abc\nWC:" + bom + "bjmi\n"},
+  };
+  for (const Case& c : cases) {
+    // Choice 0 reads no table.
+    Outcome o = run("0", c.input, /*tables=*/false);
+    EXPECT_EQ(o.run.status, 0) << c.what << ": " << o.run.err;
+    EXPECT_EQ(o.result, crlf(c.result)) << c.what;
+  }
+  // Under a scoring choice the marked input rates as the plain one.
+  EXPECT_EQ(run("1", bom + "abc+bjmi\n").result, run("1", "abc+bjmi\n").result);
+}
+
 }  // namespace

@@ -221,4 +221,24 @@ TEST(Squadbonus, ProgressEveryHundredPairs) {
   EXPECT_EQ(r.run.err, "i=0\ni=100\ni=200\ni=300\ni=400\n");
 }
 
+// A byte-order mark at the start of "input.txt" is skipped; the same bytes
+// later are part of an entry.
+TEST(Squadbonus, ByteOrderMarkAtTheStartIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string input, result;  // with CR LF line ends
+  } cases[] = {
+      {"mark then lines", bom + "abc\nabc\n", crlf(same_pair(kAbcSheet))},
+      {"mark then plus", bom + "+abc+abc\n", crlf(same_pair(kAbcSheet))},
+      {"mark then pair", bom + "abc@def+bjmi\n", expected_pair("abc@def", "bjmi")},
+      {"mark on the second entry", "abc+" + bom + "bjmi\n", expected_pair("abc", (bom + "bjmi").c_str())},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(c.input);
+    EXPECT_EQ(r.run.status, 0) << c.what << ": " << r.run.err;
+    EXPECT_EQ(r.result, c.result) << c.what;
+  }
+}
+
 }  // namespace

@@ -151,4 +151,22 @@ TEST(Statsheet, EightTotalDecimalFollowsHp) {
   EXPECT_GT(seen[0] * seen[1] * seen[2], 0);
 }
 
+// Editors on Windows start a file with a UTF-8 byte-order mark: it is
+// skipped, so the first fighter is the one without it; further down it is
+// part of the entry, as any byte is.
+TEST(Statsheet, ByteOrderMarkAtTheStartIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  Outcome plain = run("张三@红队\n");
+  ASSERT_EQ(plain.run.status, 0);
+  ASSERT_EQ(plain.result.rfind("张三@红队 HP 240 ", 0), 0u) << plain.result;
+  Outcome marked = run(bom + "张三@红队\n");
+  EXPECT_EQ(marked.run.status, 0) << marked.run.err;
+  EXPECT_EQ(marked.result, plain.result);
+  EXPECT_EQ(marked.run.err, "");
+
+  Outcome second = run("abc\n" + bom + "张三@红队\n");
+  EXPECT_EQ(second.run.status, 0);
+  EXPECT_EQ(second.result.rfind(kAbc + bom + "张三@红队 HP 249 ", 0), 0u) << second.result;
+}
+
 }  // namespace
