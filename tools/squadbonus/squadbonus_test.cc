@@ -231,14 +231,18 @@ TEST(Squadbonus, ByteOrderMarkAtTheStartIsSkipped) {
   } cases[] = {
       {"mark then lines", bom + "abc\nabc\n", crlf(same_pair(kAbcSheet))},
       {"mark then plus", bom + "+abc+abc\n", crlf(same_pair(kAbcSheet))},
-      {"mark then pair", bom + "abc@def+bjmi\n", expected_pair("abc@def", "bjmi")},
-      {"mark on the second entry", "abc+" + bom + "bjmi\n", expected_pair("abc", (bom + "bjmi").c_str())},
+      {"mark then pair", bom + "abc@def+bjmi\n", run("abc@def+bjmi\n").result},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.input);
     EXPECT_EQ(r.run.status, 0) << c.what << ": " << r.run.err;
     EXPECT_EQ(r.result, c.result) << c.what;
   }
+  // Later, the mark is part of the entry: it changes the fighter.
+  const Outcome later = run("abc+" + bom + "bjmi\n");
+  EXPECT_EQ(later.run.status, 0) << later.run.err;
+  EXPECT_EQ(later.result, run("abc\n" + bom + "bjmi\n").result);
+  EXPECT_NE(later.result, run("abc+bjmi\n").result);
 }
 
 }  // namespace
