@@ -35,6 +35,9 @@ enum class Shadows { skip, decode };
 // Everything the loop works with.  Large (kLanes whole records): a program
 // keeps one for its run.
 struct DecodeState {
+  DecodeState() = default;
+  explicit DecodeState(Shadows s) : shadows(s) {}
+
   Shadows shadows = Shadows::skip;
   Decoder decoder;
   DecodedEntry batch[kLanes];
