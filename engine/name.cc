@@ -70,25 +70,61 @@ namespace {
 
 // The scan of calc_list on `state`, appending from list[top + 1] on and
 // ending once list[stop] is written; a stop below the full list also ends the
-// computation of vals there.  Returns the new top.  Branch-free: every
-// value is written to the next free place of a scratch list, and the place
-// advances only when the value passes the filter.  The filter passes about
-// every other value, so a branch would mispredict often.
+// computation of vals there, 16 positions after the last one needed at most.
+// Returns the new top.  The values, their masked forms and the filter are
+// computed 16 positions at a time in vector code; the gathering is branch-free: every masked value is written to
+// the next free place of a scratch list, and the place advances only when the
+// value passes the filter.  The filter passes about every other value, so a
+// branch would mispredict often.
+// Sixteen bytes as one vector (a compiler extension that every target has):
+// arithmetic on it is modulo 256 in each byte.
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+
 int scan_list(const std::uint8_t state[kStateSize], std::uint8_t vals[kStateSize], std::uint8_t list[kListSize],
               int top, int stop) {
+  constexpr int kChunk = 16;
   std::uint8_t found[kStateSize + 1];
   const int from = top;
   const bool capped = stop < kListSize - 1;
-  for (int k = 0; k < kStateSize; ++k) {
-    if (capped && (k & 7) == 0 && top >= stop) break;
-    std::uint8_t v = static_cast<std::uint8_t>(181 * state[k] + 160);
-    vals[k] = v;
-    found[top + 1] = v & 63;
-    top += static_cast<unsigned>(v - 89) <= 216 - 89;
+  for (int c = 0; c < kStateSize; c += kChunk) {
+    if (capped && top >= stop) break;
+    Bytes16 x;
+    std::memcpy(&x, state + c, kChunk);
+    const Bytes16 v = x * 181 + 160;
+    std::memcpy(vals + c, &v, kChunk);
+    std::uint8_t masked[kChunk], passes[kChunk];
+    const Bytes16 m = v & 63;
+    const Bytes16 p = (v - 89 <= 216 - 89) & 1;  // a comparison gives 0 or all ones
+    std::memcpy(masked, &m, kChunk);
+    std::memcpy(passes, &p, kChunk);
+#pragma GCC unroll 16
+    for (int k = 0; k < kChunk; ++k) {
+      found[top + 1] = masked[k];
+      top += passes[k];
+    }
   }
   top = std::min(top, stop);
-  for (int i = from + 1; i <= top; ++i) list[i] = found[i];
+  std::memcpy(list + from + 1, found + from + 1, static_cast<std::size_t>(top - from));
   return top;
+}
+
+// The smaller and the larger of two values without a branch: the sign of the
+// difference selects, where a comparison of random bytes would mispredict.
+inline void order2(int& a, int& b) {
+  const int d = a - b;
+  const int neg = d & (d >> 31);  // d when a < b, else 0
+  a = b + neg;
+  b -= neg - d;
+}
+
+// Sorts ten values ascending with a fixed network of 29 compare-exchanges.
+void sort10(int v[10]) {
+  static constexpr std::uint8_t kNetwork[][2] = {
+      {0, 8}, {1, 9}, {2, 7}, {3, 5}, {4, 6}, {0, 2}, {1, 4}, {5, 8}, {7, 9}, {0, 3},
+      {2, 4}, {5, 7}, {6, 9}, {0, 1}, {3, 6}, {8, 9}, {1, 5}, {2, 3}, {4, 8}, {6, 7},
+      {1, 2}, {3, 5}, {4, 6}, {7, 8}, {2, 3}, {4, 5}, {6, 7}, {3, 4}, {5, 6}};
+#pragma GCC unroll 29
+  for (const auto& [a, b] : kNetwork) order2(v[a], v[b]);
 }
 
 // HP and the attributes as calc_prop gives them, from list[0..30] in scan
@@ -96,11 +132,19 @@ int scan_list(const std::uint8_t state[kStateSize], std::uint8_t vals[kStateSize
 // copy.  `plus` is added to every attribute (36 for a fighter, 0 for the raw
 // medians of a shadow).
 void props_of_scan(const std::uint8_t list[kCappedList], int plus, std::int32_t prop[8]) {
-  std::uint8_t first[10];
-  std::memcpy(first, list, sizeof first);
-  std::sort(first, first + 10);
+  int first[10];
+  for (int k = 0; k < 10; ++k) first[k] = list[k];
+  sort10(first);
   prop[7] = 154 + first[3] + first[4] + first[5] + first[6];
-  for (int a = 0; a < 7; ++a) prop[a] = median3(list[10 + 3 * a], list[11 + 3 * a], list[12 + 3 * a]) + plus;
+#pragma GCC unroll 7
+  for (int a = 0; a < 7; ++a) {
+    // The median of three: the larger of the smaller two after one exchange.
+    int x = list[10 + 3 * a], y = list[11 + 3 * a], z = list[12 + 3 * a];
+    order2(x, y);  // x <= y
+    order2(y, z);  // y = min(max(x, y), z)
+    order2(x, y);  // y = the median
+    prop[a] = y + plus;
+  }
 }
 
 }  // namespace
