@@ -48,7 +48,8 @@ BENCHMARK(BM_DecodeSharedTeam);
 
 // Batches of entries decoded side by side, with one team text for all or a
 // team text of its own for every entry; the argument is the batch size
-// (1..kLanes) and the time is per entry.
+// (1..kLanes, each a lane count of the interleaved loops) and the time is per
+// entry.
 void decode_batches(benchmark::State& state, bool shared_team) {
   auto names = sample_names(1024);
   const int count = static_cast<int>(state.range(0));
@@ -70,10 +71,10 @@ void decode_batches(benchmark::State& state, bool shared_team) {
 }
 
 void BM_DecodeBatchSharedTeam(benchmark::State& state) { decode_batches(state, true); }
-BENCHMARK(BM_DecodeBatchSharedTeam)->Arg(1)->Arg(2)->Arg(4)->Arg(engine::kLanes);
+BENCHMARK(BM_DecodeBatchSharedTeam)->DenseRange(1, engine::kLanes);
 
 void BM_DecodeBatchOwnTeams(benchmark::State& state) { decode_batches(state, false); }
-BENCHMARK(BM_DecodeBatchOwnTeams)->Arg(1)->Arg(2)->Arg(4)->Arg(engine::kLanes);
+BENCHMARK(BM_DecodeBatchOwnTeams)->DenseRange(1, engine::kLanes);
 
 // The shadows of a batch of decoded entries; the time is per entry.
 void BM_ShadowBatch(benchmark::State& state) {
@@ -93,7 +94,7 @@ void BM_ShadowBatch(benchmark::State& state) {
   }
   state.SetItemsProcessed(count * state.iterations());
 }
-BENCHMARK(BM_ShadowBatch)->Arg(1)->Arg(2)->Arg(4)->Arg(engine::kLanes);
+BENCHMARK(BM_ShadowBatch)->DenseRange(1, engine::kLanes);
 
 }  // namespace
 
