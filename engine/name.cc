@@ -233,21 +233,18 @@ constexpr std::array<std::uint8_t, kStateSize> kIdentity = [] {
   return s;
 }();
 
-// Calls f.operator()<count>(), so a loop over lanes has a count fixed at
-// compile time and its lanes can be unrolled into independent chains.
-template <typename F>
+// Calls f.operator()<count>() for a count of 1..kLanes, so a loop over lanes
+// has a count fixed at compile time and its lanes can be unrolled into
+// independent chains.
+template <int N = kLanes, typename F>
 void with_lanes(int count, F&& f) {
-  static_assert(kLanes >= 1 && kLanes <= 8);
-  switch (count) {
-    case 1: f.template operator()<1>(); break;
-    case 2: f.template operator()<2>(); break;
-    case 3: f.template operator()<3>(); break;
-    case 4: f.template operator()<4>(); break;
-    case 5: f.template operator()<5>(); break;
-    case 6: f.template operator()<6>(); break;
-    case 7: f.template operator()<7>(); break;
-    default: f.template operator()<8>(); break;
+  if constexpr (N > 1) {
+    if (count < N) {
+      with_lanes<N - 1>(count, f);
+      return;
+    }
   }
+  f.template operator()<N>();
 }
 
 // `passes` keying passes on each of N lanes, the lanes' steps interleaved.

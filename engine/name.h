@@ -108,10 +108,11 @@ inline int median3(int a, int b, int c) {
 }
 
 // Decoding lanes: a decoder works on up to this many entries at once.  Each
-// RC4 pass is a chain of dependent byte swaps that leaves most of the
-// processor idle; the passes of eight independent entries, interleaved step
-// by step, keep it busy and take little more time than two (see
-// engine_bench.cc for the figures of 2, 4 and 8 lanes).
+// RC4 pass or keystream is a chain of dependent byte swaps that leaves most of
+// the processor idle; the chains of independent entries, interleaved step by
+// step, keep it busy.  Eight lanes decode an entry in less than half the time
+// of one; four gain clearly less, six about the same (engine_bench.cc
+// measures every lane count).
 inline constexpr int kLanes = 8;
 
 // Decodes entries into records, re-using the team key schedule of the
@@ -147,8 +148,9 @@ class Decoder {
 
   // The shadows of `count` decoded entries at once (1..kLanes): the name key
   // schedule of loading_name from the entry's team state with the name text
-  // followed by "?shadow", then prop[a] = the raw median of list[10 + 3a ..
-  // 12 + 3a] for a = 0..6 and prop[7] = HP.  No record changes.
+  // (cut to 248 bytes) followed by "?shadow", then prop[a] = the raw median of
+  // list[10 + 3a .. 12 + 3a] for a = 0..6 and prop[7] = HP.  No record
+  // changes.
   void shadow_batch(const ShadowLane* lanes, int count);
 
   // Room of one laid-out key: 256 positions and the overhang of the last
