@@ -185,12 +185,12 @@ std::uint8_t slot_levels(const std::uint8_t list[kListSize], const std::uint8_t 
     const std::uint8_t* q = list + 64 + 4 * s;
     const int v = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
     const int id = skill_order[s];
-    if (v > 10 && id <= kLastSkillId) {
-      levels[s] = static_cast<std::uint8_t>(v - 10);
-      if (find && id <= kLastLowId) doubled = static_cast<std::uint8_t>(s);
-    } else {
-      levels[s] = 0;
-    }
+    // Masks instead of branches: whether a slot has a level is a coin toss
+    // from one fighter to the next.
+    const int levelled = -static_cast<int>((v > 10) & (id <= kLastSkillId));  // all ones or zero
+    levels[s] = static_cast<std::uint8_t>((v - 10) & levelled);
+    const int take = levelled & -static_cast<int>(find & (id <= kLastLowId));
+    doubled = static_cast<std::uint8_t>((s & take) | (doubled & ~take));
   }
   // A level is at most 53 before doubling, so the result fits.  A kept slot is
   // doubled whatever it holds now.
