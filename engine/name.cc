@@ -68,18 +68,19 @@ void Name::loading_name(const char* name) {
 
 namespace {
 
-// The scan of calc_list on `state`, appending from list[top + 1] on and
-// ending once list[stop] is written; a stop below the full list also ends the
-// computation of vals there, 16 positions after the last one needed at most.
-// Returns the new top.  The values, their masked forms and the filter are
-// computed 16 positions at a time in vector code; the gathering is branch-free: every masked value is written to
-// the next free place of a scratch list, and the place advances only when the
-// value passes the filter.  The filter passes about every other value, so a
-// branch would mispredict often.
 // Sixteen bytes as one vector (a compiler extension that every target has):
 // arithmetic on it is modulo 256 in each byte.
 typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
 
+// The scan of calc_list on `state`, appending from list[top + 1] on and
+// ending once list[stop] is written; a stop below the full list also ends the
+// computation of vals there, 16 positions after the last one needed at most.
+// Returns the new top.  The values, their masked forms and the filter are
+// computed 16 positions at a time in vector code; the gathering is
+// branch-free: every masked value is written to the next free place of a
+// scratch list, and the place advances only when the value passes the
+// filter.  The filter passes about every other value, so a branch would
+// mispredict often.
 int scan_list(const std::uint8_t state[kStateSize], std::uint8_t vals[kStateSize], std::uint8_t list[kListSize],
               int top, int stop) {
   constexpr int kChunk = 16;

@@ -166,7 +166,9 @@ TEST(Decoder, MatchesFreshDecodeWhateverCameBefore) {
 std::vector<std::pair<std::string, std::string>> mixed_entries(int count) {
   std::vector<std::pair<std::string, std::string>> entries;
   for (int i = 0; i < count; ++i) {
-    std::string team = i % 3 == 0 ? "t" : i % 17 < 9 ? "team" + std::to_string(i / 9 % 5) : "u" + std::to_string(i % 4);
+    std::string team = i % 3 == 0    ? "t"
+                       : i % 17 < 9 ? "team" + std::to_string(i / 9 % 5)
+                                    : "u" + std::to_string(i % 4);
     std::string name = i % 11 == 0 ? "" : std::to_string(i) + std::string(i % 98, static_cast<char>('a' + i % 26));
     if (i % 13 == 5) team = "";
     if (i % 499 == 7) team = std::string(300, 'q');
@@ -178,7 +180,8 @@ std::vector<std::pair<std::string, std::string>> mixed_entries(int count) {
 
 // Every engine field and the attributes of a batch record against the record
 // decoded step by step.
-void expect_same_fighter(const Name& got, const std::int32_t got_prop[8], const Decoded& want, const std::string& what) {
+void expect_same_fighter(const Name& got, const std::int32_t got_prop[8], const Decoded& want,
+                         const std::string& what) {
   ASSERT_EQ(0, std::memcmp(got.vals, want.name.vals, kStateSize)) << what;
   ASSERT_EQ(0, std::memcmp(got.name_state, want.name.name_state, kStateSize)) << what;
   ASSERT_EQ(0, std::memcmp(got.team_state, want.name.team_state, kStateSize)) << what;
@@ -218,8 +221,8 @@ TEST(Decoder, BatchDecodeMatchesStepByStepDecodes) {
       }
       decoder.decode_batch(lanes, count);
       for (int l = 0; l < count; ++l) {
-        expect_same_fighter(records[l], props[l], want[i + l],
-                            "size " + std::to_string(size) + " entry " + std::to_string(i + l));
+        ASSERT_NO_FATAL_FAILURE(expect_same_fighter(
+            records[l], props[l], want[i + l], "size " + std::to_string(size) + " entry " + std::to_string(i + l)));
       }
       i += static_cast<std::size_t>(count);
     }
