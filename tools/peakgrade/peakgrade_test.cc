@@ -46,6 +46,27 @@ TEST(Peakgrade, ResultLinesEqualASingleThreadedRun) {
   }
 }
 
+// Every menu choice over a few hundred fighters, the lines sorted (the
+// consumers finish in any order) and compared byte for byte with
+// testdata/GR_crest_<choice>.txt.  Those files were made by this very test
+// from the program as it stood when they were checked in, with the stand-in
+// tables of testing/fixture_models.cc, so that a change of how the entries are
+// stored or searched cannot move a single result byte unnoticed.  To
+// regenerate them on purpose, run this test with NB_UPDATE_PINS=1 and review
+// the difference.
+TEST(Peakgrade, PinnedResults) {
+  const std::string input = entries(300) + "abc\nabc@def\nbjmi\nx@\n@t\ng0\ng2\ng22\ng46\ng5607\ng28\n";
+  for (int choice = 1; choice <= 7; ++choice) {
+    SCOPED_TRACE("choice " + std::to_string(choice));
+    const PeakRun r = run(input, choice);
+    ASSERT_EQ(r.run.status, 0) << r.run.err;
+    std::string got;
+    for (const std::string& line : sorted(split_lines(r.result))) got += line;
+    testing_support::expect_pinned(
+        testing_support::pinned_path(__FILE__, "GR_crest_" + std::to_string(choice) + ".txt"), got);
+  }
+}
+
 TEST(Peakgrade, LineCountsAndProgressLines) {
   const CountCase cases[] = {
       {0, "init 0\ninit 1\n", {}},
