@@ -112,6 +112,7 @@ TEST(Peakgrade, ReadingPhaseStoresTheDecodedRecordInScanOrder) {
   auto name = std::make_unique<engine::Name>();
   auto work = std::make_unique<engine::Name>();
   auto alone = std::make_unique<engine::Name>();
+  rating::RaiseSearch search(in);
   int head_unsorted = 0;
   for (std::int32_t o = 0; o < in.size(); ++o) {
     const std::string& line = texts[static_cast<std::size_t>(o)];
@@ -132,12 +133,52 @@ TEST(Peakgrade, ReadingPhaseStoresTheDecodedRecordInScanOrder) {
     ASSERT_TRUE(std::equal(s.list, s.list + engine::kListSize, name->list)) << text;
     ASSERT_TRUE(std::equal(s.skill_order, s.skill_order + engine::kSlots, name->skill_order)) << text;
     ASSERT_EQ(s.shadow_power, name->shadow_power) << text;
-    ASSERT_EQ(in.last_list[static_cast<std::size_t>(o)], alone->last) << text;
-    for (int k = 0; k < rating::kFeatures; ++k) ASSERT_EQ(s.xp_x[k], alone->xp_x[k]) << text << " feature " << k;
+    // The search starts from the fighter alone, which it derives itself.
+    search.rate(o);
+    ASSERT_EQ(search.alone().last, alone->last) << text;
+    for (int k = 0; k < rating::kFeatures; ++k) {
+      ASSERT_EQ(search.alone().xp_x[k], alone->xp_x[k]) << text << " feature " << k;
+    }
     ASSERT_EQ(std::string(in.text(o)), text);
     if (!std::is_sorted(s.list, s.list + engine::kSortedHead)) ++head_unsorted;
   }
   EXPECT_GT(head_unsorted, 0) << "no entry whose scan order differs from the sorted head";
+}
+
+TEST(Peakgrade, ListThatOutgrowsTheMemoryIsReleasedAndReported) {
+  // A ceiling of 64 KB on the list: a few hundred entries fit.
+  rating::AllocationCap cap{64 * 1024};
+  rating::RaiseInput in(&cap);
+  auto table = std::make_unique<rating::ModelTable>(testing_support::fixture_table(rating::ModelTag::cp));
+  auto index = std::make_unique<rating::PolyIndex>();
+  rating::init_poly(*index);
+  in.model = table.get();
+  in.index = index.get();
+  in.tptp = 1;
+  TempDir dir;
+  dir.write("input.txt", entries(20'000));
+  platform::TextReader reader;
+  std::string err;
+  ASSERT_TRUE(reader.open((dir.path() + "/input.txt").c_str(), &err)) << err;
+  engine::EntryReader entry_reader(reader, engine::EntryReader::Separators::lines, "input.txt");
+  std::FILE* devnull = std::fopen("/dev/null", "w");
+  const peakgrade::ReadOutcome read = peakgrade::read_entries(entry_reader, in, devnull);
+  std::fclose(devnull);
+  ASSERT_TRUE(read.out_of_memory);
+  EXPECT_GT(read.entries, 100);
+  EXPECT_LT(read.entries, 1'000);
+  EXPECT_GT(read.bytes_per_entry, sizeof(rating::StoredName));
+  EXPECT_LT(read.bytes_per_entry, sizeof(rating::StoredName) + 20);
+  EXPECT_EQ(in.size(), 0) << "the list is released";
+  EXPECT_EQ(cap.left, std::size_t{64 * 1024}) << "the list is released";
+
+  peakgrade::ReadOutcome at_ten_million;
+  at_ten_million.out_of_memory = true;
+  at_ten_million.entries = 10'000'000;
+  at_ten_million.bytes_per_entry = 180;
+  EXPECT_EQ(peakgrade::out_of_memory_message(at_ten_million, "input.txt", "GR_crest.txt"),
+            "out of memory after reading 10000000 entries of input.txt: the list needs about 180 bytes per entry, "
+            "1800 MB for these and more for the rest; nothing was rated and GR_crest.txt was not touched");
 }
 
 TEST(Peakgrade, OverLongEntryEndsTheReadingAndIsReported) {

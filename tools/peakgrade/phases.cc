@@ -1,6 +1,7 @@
 #include "tools/peakgrade/phases.h"
 
 #include <memory>
+#include <new>
 
 #include "engine/decode_entries.h"
 #include "engine/name.h"
@@ -19,8 +20,7 @@ rating::ModelTag model_of_choice(int tptp) {
 namespace {
 
 // What the reading phase works with: the decoding loop's state, and the
-// record that takes the shadow and then the copy whose doubled slot is
-// searched.
+// record that takes the shadow.
 struct Reading {
   engine::DecodeState decoding;
   engine::Name name2;
@@ -28,17 +28,41 @@ struct Reading {
 
 }  // namespace
 
-engine::ReadStatus read_entries(engine::EntryReader& reader, rating::RaiseInput& in, std::FILE* log) {
-  auto r = std::make_unique<Reading>();
-  std::int32_t counter = 1;
-  // The list stays in scan order: no attribute step may sort it after the
-  // skills are drawn, since the raises of positions 7..9 replace the value
-  // that stands there in scan order.
-  return engine::decode_entries(reader, r->decoding, [] {}, [&](engine::DecodedEntry& e) {
-    e.name.shadow_power = rating::calc_shadow(e.name, e.text.NAME, r->name2).shadow_power;
-    rating::store_entry(in, e.name, e.text.NAME_ALL, r->name2);
-    if (++counter % kProgressEntries == 0) std::fprintf(log, "ccnnt=%d\n", counter);
-  });
+ReadOutcome read_entries(engine::EntryReader& reader, rating::RaiseInput& in, std::FILE* log) {
+  ReadOutcome outcome;
+  try {
+    auto r = std::make_unique<Reading>();
+    std::int32_t counter = 1;
+    // The list stays in scan order: no attribute step may sort it after the
+    // skills are drawn, since the raises of positions 7..9 replace the value
+    // that stands there in scan order.
+    outcome.status = engine::decode_entries(reader, r->decoding, [] {}, [&](engine::DecodedEntry& e) {
+      e.name.shadow_power = rating::calc_shadow(e.name, e.text.NAME, r->name2).shadow_power;
+      rating::store_entry(in, e.name, e.text.NAME_ALL);
+      if (++counter % kProgressEntries == 0) std::fprintf(log, "ccnnt=%d\n", counter);
+    });
+  } catch (const std::bad_alloc&) {
+    outcome.out_of_memory = true;
+    outcome.entries = in.size();
+    outcome.bytes_per_entry = in.bytes_per_entry();
+    // Nothing is rated after this, and the message wants a little memory.
+    in.name_list.clear();
+    in.name_list.shrink_to_fit();
+    in.texts.clear();
+    in.texts.shrink_to_fit();
+  }
+  if (!outcome.out_of_memory) outcome.entries = in.size();
+  return outcome;
+}
+
+std::string out_of_memory_message(const ReadOutcome& read, const char* input, const char* result) {
+  const double megabytes = static_cast<double>(read.entries) * static_cast<double>(read.bytes_per_entry) / 1e6;
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "out of memory after reading %lld entries of %s: the list needs about %zu bytes per entry, "
+                "%.0f MB for these and more for the rest; nothing was rated and %s was not touched",
+                static_cast<long long>(read.entries), input, read.bytes_per_entry, megabytes, result);
+  return buf;
 }
 
 bool rate_entries(rating::QData& q, std::mutex& Mutex_Lock, const rating::RaiseInput& in, int consumers,

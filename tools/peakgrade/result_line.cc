@@ -11,8 +11,8 @@ int format_result_line(double xp, double best, const char* text, char* buf) {
 }
 
 void EntryRater::operator()(std::int32_t o) {
-  const double best = search_.best(o);
-  const int n = format_result_line(in_.name_sx_list[static_cast<std::size_t>(o)].xp, best, in_.text(o), line_);
+  const rating::RaiseResult r = search_.rate(o);
+  const int n = format_result_line(r.xp, r.best, in_.text(o), line_);
   std::lock_guard<std::mutex> lock(lock_);
   // A file that cannot be created takes no line; its owner's close() says why.
   if (platform::TextWriter* out = out_.writer()) out->write(std::string_view(line_, static_cast<std::size_t>(n)));
