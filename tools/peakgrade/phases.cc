@@ -68,9 +68,17 @@ std::string out_of_memory_message(const ReadOutcome& read, const char* input, co
 bool rate_entries(rating::QData& q, std::mutex& Mutex_Lock, const rating::RaiseInput& in, int consumers,
                   program::ResultFile& out, std::FILE* log, std::string* err, rating::StartThread start) {
   rating::queue_init(q);
-  return rating::run_worker_phase(
-      q, in.size(), consumers, Mutex_Lock, log, [&in, &out, &Mutex_Lock] { return EntryRater(in, out, Mutex_Lock); },
-      err, start);
+  bool format_failed = false;  // guarded by Mutex_Lock
+  const bool started = rating::run_worker_phase(
+      q, in.size(), consumers, Mutex_Lock, log,
+      [&in, &out, &Mutex_Lock, &format_failed] { return EntryRater(in, out, Mutex_Lock, format_failed); }, err,
+      start);
+  if (!started) return false;
+  if (format_failed) {
+    *err = "a result line could not be formatted, so the result file lacks it";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace peakgrade

@@ -53,7 +53,8 @@ std::string out_of_memory_message(const ReadOutcome& read, const char* input, co
 // the result lines written to `out` under Mutex_Lock (the first one creates
 // the file) and the progress lines to `log`.  Returns false with *err when a
 // thread could not be started (see rating::run_worker_phase for what was
-// still rated); tests pass a `start` that fails on purpose.
+// still rated; tests pass a `start` that fails on purpose), or when a result
+// line could not be formatted.
 bool rate_entries(rating::QData& q, std::mutex& Mutex_Lock, const rating::RaiseInput& in, int consumers,
                   program::ResultFile& out, std::FILE* log, std::string* err,
                   rating::StartThread start = rating::start_thread);
