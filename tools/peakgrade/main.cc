@@ -31,7 +31,7 @@ rating::ModelTable model;
 rating::PolyIndex poly_index;  // pos and pos2
 rating::RaiseInput entries;    // name_list and the texts
 rating::QData queue;
-std::mutex Mutex_Lock;         // the output lock: one result or progress line at a time
+std::mutex Mutex_Lock;         // the output lock: one task's result lines or one progress line at a time
 
 int fail(const std::string& message, int status) {
   std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());

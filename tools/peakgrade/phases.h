@@ -1,7 +1,7 @@
 // The two phases of the threaded rater, kept apart from its menu and files so
 // that its tests and its benchmark run the program's own code: the reading
-// phase, in which the main thread decodes every entry and computes once what
-// the workers need, and the worker phase, in which a producer and the
+// phase, in which the main thread decodes every entry and keeps what the
+// workers need, and the worker phase, in which a producer and the
 // consumers run the single-raise search over the stored entries.
 #pragma once
 
