@@ -3,29 +3,28 @@
 #include <algorithm>
 
 #include "engine/skills.h"
-#include "rating/cpy.h"
 
 namespace rating {
 
-void store_entry(RaiseInput& in, const engine::Name& name, const char* text, engine::Name& scratch) {
-  // The copy finds the doubled slot of the entry alone; the stored list keeps
-  // its scan order, which the raises of positions 7..9 depend on.
-  cpy(scratch, name);
-  scratch.last = kFindDoubled;
-  get_43(scratch);
-
+void store_entry(RaiseInput& in, const engine::Name& name, const char* text) {
+  // The stored list keeps its scan order, which the raises of positions 7..9
+  // depend on.
   StoredName s;
   std::memcpy(s.list, name.list, sizeof s.list);
   std::memcpy(s.skill_order, name.skill_order, sizeof s.skill_order);
   s.shadow_power = name.shadow_power;
   s.text_at = in.texts.size();
-  std::memcpy(s.xp_x, scratch.xp_x, sizeof s.xp_x);
-  in.texts.append(text);
-  in.texts.push_back('\0');
-
+  // The record first: when it cannot be stored, the texts stay as they were
+  // and every stored record still points at its own text.
   in.name_list.push_back(s);
-  in.last_list.push_back(scratch.last);
-  in.name_sx_list.push_back(calc_xp_sx(scratch, *in.model, *in.index));
+  try {
+    in.texts.append(text);
+    in.texts.push_back('\0');
+  } catch (...) {
+    in.name_list.pop_back();
+    in.texts.resize(s.text_at);
+    throw;
+  }
 }
 
 namespace {
@@ -37,7 +36,7 @@ int raw_level(int minimum, int id) { return minimum > 10 && id <= engine::kLastS
 
 }  // namespace
 
-bool raise_changes_nothing(const StoredName& s, int j) {
+bool raise_changes_nothing(const StoredName& s, const double* alone, int j) {
   const std::uint8_t* l = s.list;
   const int v = l[j];
   if (v == kRaisedValue) return true;
@@ -47,7 +46,7 @@ bool raise_changes_nothing(const StoredName& s, int j) {
     std::memcpy(head, l, engine::kSortedHead);
     head[j] = kRaisedValue;
     std::sort(head, head + engine::kSortedHead);
-    return engine::kHpBase + head[3] + head[4] + head[5] + head[6] == static_cast<int>(s.xp_x[0]);
+    return engine::kHpBase + head[3] + head[4] + head[5] + head[6] == static_cast<int>(alone[0]);
   }
   if (j < engine::kCappedList) {
     // Attribute a takes the median of list[10 + 3a .. 12 + 3a].
@@ -85,12 +84,27 @@ bool raise_accepted(int tptp, const double* x) {
   return true;
 }
 
-RaiseSearch::RaiseSearch(const RaiseInput& in) : in_(in), copy_{} {
+RaiseSearch::RaiseSearch(const RaiseInput& in) : in_(in), copy_{}, alone_{} {
   // A raise changes at most every feature: the list never grows past this.
   changed_.reserve(kFeatures);
 }
 
-double RaiseSearch::best(std::int32_t o) {
+void RaiseSearch::take(const StoredName& stored) {
+  // The copy holds what the feature build reads; the rest of it never
+  // matters.  Its first build finds the doubled slot of the fighter alone.
+  copy_.shadow_power = stored.shadow_power;
+  std::memcpy(copy_.list, stored.list, sizeof copy_.list);
+  std::memcpy(copy_.skill_order, stored.skill_order, sizeof stored.skill_order);
+  copy_.last = kFindDoubled;
+  get_43(copy_);
+  alone_.last = copy_.last;
+  std::memcpy(alone_.xp_x, copy_.xp_x, sizeof alone_.xp_x);
+  alone_.value = calc_xp_sx(copy_, *in_.model, *in_.index);
+  // Undo the sort of list[0..9]: the raises start from the scan order.
+  std::memcpy(copy_.list, stored.list, engine::kSortedHead);
+}
+
+RaiseResult RaiseSearch::rate(std::int32_t o) {
   return search(o, [](int, bool, double, const double*, const engine::Name*) {});
 }
 

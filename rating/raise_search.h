@@ -7,12 +7,16 @@
 //
 //   xp + sum_k d_k sx[k] + sum_{m <= k} d_m d_k W[pos2[k][m]],
 //
-// with xp and sx the value and gradient at the stored features (computed
-// once per entry while reading).  A raise changes a handful of features, so
-// each position costs one feature build and a few lookups instead of a full
-// evaluation of 1034 terms.  The working copy is made once per entry; after
-// each position the raise and the sort of list[0..9] that the feature build
-// did are undone by restoring eleven bytes.
+// with xp and sx the value and gradient at the features of the fighter alone.
+// The search derives those, and the fighter's doubled slot, once per entry
+// from the stored list, skill order and shadow power: the stored record keeps
+// only what cannot be derived, so that millions of entries fit in memory, and
+// the work runs on the consumer threads instead of the reading thread.  A
+// raise changes a handful of features, so each position costs one feature
+// build and a few lookups instead of a full evaluation of 1034 terms.  The
+// working copy is made once per entry; after each position the raise and the
+// sort of list[0..9] that the feature build did are undone by restoring
+// eleven bytes.
 //
 // Most raises change nothing at all: positions 31..59 feed no feature, and a
 // value raised in a group whose median or minimum stays where it was leaves
@@ -28,6 +32,7 @@
 
 #include "engine/name.h"
 #include "engine/skills.h"
+#include "rating/capped_allocator.h"
 #include "rating/features.h"
 #include "rating/model.h"
 #include "rating/poly.h"
@@ -44,40 +49,62 @@ static_assert(kCharmFeature == 19 && kReviveFeature == 24 && kCloneFeature == 31
               kReraiseFeature == 36);
 
 // What the search keeps of a decoded entry: the fields the feature build
-// reads, the entry's stored features and where its text is.  A compact record
-// instead of the whole Name (512 bytes against about 2,100): millions of
-// entries are held at once.
+// reads and where its text is, 160 bytes instead of the whole Name (about
+// 2,100): millions of entries are held at once.  The doubled slot, the
+// features, the value and the gradient of the fighter alone follow from these
+// fields by deterministic functions, so the search derives them when it takes
+// the entry rather than keeping 700 bytes of them per entry.
 struct StoredName {
   std::uint8_t list[engine::kListSize];      // all 128 values in scan order (0..9 not sorted)
   std::uint8_t skill_order[engine::kSlots];  // the feature build reads slots 0..15 only
   float shadow_power;
   std::uint64_t text_at;                     // offset of the NUL-terminated text in RaiseInput::texts
-  double xp_x[kFeatures];                    // features of the entry alone
 };
 
-// The stored entries and the selected table: element o of each list belongs
+// The stored entries and the selected table: element o of name_list belongs
 // to entry o.  Filled by one thread; once filled it is only read, and any
-// number of threads may search it at once.
+// number of threads may search it at once.  Its lists grow without a ceiling
+// unless one is given (tests do).
 struct RaiseInput {
+  RaiseInput() = default;
+  explicit RaiseInput(AllocationCap* cap)
+      : name_list(CappedAllocator<StoredName>(cap)), texts(CappedAllocator<char>(cap)) {}
+
   const ModelTable* model = nullptr;  // the selected table
   const PolyIndex* index = nullptr;   // pos and pos2
   int tptp = 0;                       // menu choice 1..7; 4 and 6 switch a skill filter on
-  std::vector<StoredName> name_list;
-  std::vector<std::int32_t> last_list;  // doubled slot of the entry alone, 0..15, or 255
-  std::vector<Name_sx> name_sx_list;    // value and gradient at the stored features
-  std::string texts;                    // the entries as read, each followed by a NUL
+  std::vector<StoredName, CappedAllocator<StoredName>> name_list;
+  // The entries as read, each followed by a NUL.
+  std::basic_string<char, std::char_traits<char>, CappedAllocator<char>> texts;
 
   std::int32_t size() const { return static_cast<std::int32_t>(name_list.size()); }
   const char* text(std::int32_t o) const { return texts.data() + name_list[static_cast<std::size_t>(o)].text_at; }
+  // What the list holds per entry on average, its text included.
+  std::size_t bytes_per_entry() const {
+    return sizeof(StoredName) + (name_list.empty() ? 0 : texts.size() / name_list.size());
+  }
 };
 
 // Stores a decoded entry: `name` as the decoding leaves it (list in scan
 // order, skill_order shuffled, shadow_power set) and `text`, the entry as
-// read.  Its doubled slot and features come from a copy whose `last` is 254
-// (written into `scratch`, which the function overwrites), its value and
-// gradient from the selected table.
-// REQUIRES: in.model and in.index are set.
-void store_entry(RaiseInput& in, const engine::Name& name, const char* text, engine::Name& scratch);
+// read.  Throws std::bad_alloc when the list cannot grow; the entries stored
+// before stay.
+void store_entry(RaiseInput& in, const engine::Name& name, const char* text);
+
+// The fighter of an entry alone, before any raise: its doubled slot (from a
+// copy whose `last` is 254), its features, and the value and gradient of the
+// selected table there.
+struct FighterAlone {
+  std::uint8_t last;         // doubled slot, 0..15, or 255
+  double xp_x[kFeatures];
+  Name_sx value;
+};
+
+// What a consumer writes for an entry: the current rating and the best one.
+struct RaiseResult {
+  double xp;
+  double best;
+};
 
 // Whether a raise counts, for menu choice `tptp`, given the raised fighter's
 // features x.  Choice 4 wants 分身 above 10 and either 分身 at 40 or more or
@@ -91,7 +118,8 @@ bool raise_accepted(int tptp, const double* x);
 // keeps its value (HP, the median of an attribute, the minimum behind a slot
 // bonus, the level of a slot).  Exact where it answers true; where it cannot
 // tell cheaply it answers false and the search builds the features.
-bool raise_changes_nothing(const StoredName& s, int j);
+// `alone` are the features of the fighter alone.
+bool raise_changes_nothing(const StoredName& s, const double* alone, int j);
 
 // One consumer's working storage: the working copy and the changed-feature
 // list.  Not thread-safe; each thread owns one.  The
@@ -102,46 +130,51 @@ class RaiseSearch {
   RaiseSearch(const RaiseSearch&) = delete;
   RaiseSearch& operator=(const RaiseSearch&) = delete;
 
-  // The best rating of entry o over the accepted positions; 0.0 when no
-  // position is accepted or none reaches above 0.
-  double best(std::int32_t o);
+  // The current rating of entry o, and its best rating over the accepted
+  // positions: 0.0 when no position is accepted or none reaches above 0.
+  RaiseResult rate(std::int32_t o);
 
-  // best(), calling visit(j, accepted, candidate, x, built) at every
+  // rate(), calling visit(j, accepted, candidate, x, built) at every
   // position j with the raised fighter's features x; `built` is the working
   // copy after its feature build, or null where the raise changes nothing and
-  // x are the stored features.  The candidate is only meaningful when
-  // accepted.
+  // x are the features of the fighter alone.  The candidate is only
+  // meaningful when accepted.
   template <typename Visit>
-  double search(std::int32_t o, Visit&& visit);
+  RaiseResult search(std::int32_t o, Visit&& visit);
+
+  // The fighter alone of the entry last rated or searched.
+  const FighterAlone& alone() const { return alone_; }
 
  private:
+  // Derives alone_ for `stored` and leaves copy_ holding its list in scan
+  // order, skill order and shadow power, ready for the raises.
+  void take(const StoredName& stored);
+
   const RaiseInput& in_;
   engine::Name copy_;
+  FighterAlone alone_;
   std::vector<int> changed_;  // features the current raise changed, ascending
   double d_[kFeatures];       // their changes, by feature
 };
 
 template <typename Visit>
-double RaiseSearch::search(std::int32_t o, Visit&& visit) {
-  const std::size_t at = static_cast<std::size_t>(o);
-  const StoredName& stored = in_.name_list[at];
-  const Name_sx& value = in_.name_sx_list[at];
-  const std::uint8_t kept = static_cast<std::uint8_t>(in_.last_list[at]);
+RaiseResult RaiseSearch::search(std::int32_t o, Visit&& visit) {
+  const StoredName& stored = in_.name_list[static_cast<std::size_t>(o)];
+  take(stored);
+  const Name_sx& value = alone_.value;
+  const double* const alone = alone_.xp_x;
+  const std::uint8_t kept = alone_.last;
   const double* w = in_.model->c;
-  // A raise that changes no input of the features leaves the stored
-  // features, whose rating is xp: it is accepted or not as the fighter alone.
-  const bool alone_accepted = raise_accepted(in_.tptp, stored.xp_x);
-
-  // The copy holds what the feature build reads; the rest of it never matters.
-  copy_.shadow_power = stored.shadow_power;
-  std::memcpy(copy_.list, stored.list, sizeof copy_.list);
-  std::memcpy(copy_.skill_order, stored.skill_order, sizeof stored.skill_order);
+  // A raise that changes no input of the features leaves the features of
+  // the fighter alone, whose rating is xp: it is accepted or not as the
+  // fighter alone.
+  const bool alone_accepted = raise_accepted(in_.tptp, alone);
 
   double best = 0.0;
   for (int j = kRaiseFirst; j <= kRaiseLast; ++j) {
-    if (raise_changes_nothing(stored, j)) {
+    if (raise_changes_nothing(stored, alone, j)) {
       if (alone_accepted && value.xp > best) best = value.xp;
-      visit(j, alone_accepted, value.xp, stored.xp_x, static_cast<const engine::Name*>(nullptr));
+      visit(j, alone_accepted, value.xp, alone, static_cast<const engine::Name*>(nullptr));
       continue;
     }
     copy_.last = kept;  // the kept slot is doubled; no new slot is searched
@@ -151,9 +184,9 @@ double RaiseSearch::search(std::int32_t o, Visit&& visit) {
     const double* x = copy_.xp_x;
     changed_.clear();
     for (int k = 0; k < kFeatures; ++k) {
-      if (x[k] != stored.xp_x[k]) {
+      if (x[k] != alone[k]) {
         changed_.push_back(k);
-        d_[k] = x[k] - stored.xp_x[k];
+        d_[k] = x[k] - alone[k];
       }
     }
 
@@ -179,7 +212,7 @@ double RaiseSearch::search(std::int32_t o, Visit&& visit) {
     copy_.list[j] = stored.list[j];
     std::memcpy(copy_.list, stored.list, engine::kSortedHead);
   }
-  return best;
+  return RaiseResult{value.xp, best};
 }
 
 }  // namespace rating

@@ -31,7 +31,7 @@ struct Stored {
       engine::split_entry(all, name_text, team);
       decoder.decode(*name, team, name_text, nullptr);
       name->shadow_power = rating::calc_shadow(*name, name_text, *work).shadow_power;
-      rating::store_entry(in, *name, all, *work);
+      rating::store_entry(in, *name, all);
     }
   }
   rating::ModelTable table;
@@ -48,7 +48,7 @@ void BM_RaiseSearchOneEntry(benchmark::State& state) {
   auto search = std::make_unique<rating::RaiseSearch>(stored->in);
   std::int32_t o = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(search->best(o));
+    benchmark::DoNotOptimize(search->rate(o));
     o = (o + 1) % kEntries;
   }
   state.SetItemsProcessed(state.iterations());

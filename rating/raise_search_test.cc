@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/entry.h"
 #include "engine/skills.h"
+#include "rating/cpy.h"
 #include "rating/shadow.h"
 #include "testing/fixture_models.h"
 
@@ -41,7 +44,16 @@ class Entries {
     auto work = std::make_unique<Name>();
     decoder_.decode(*name, team, name_text, nullptr);
     name->shadow_power = calc_shadow(*name, name_text, *work).shadow_power;
-    store_entry(in, *name, all, *work);
+    store_entry(in, *name, all);
+    // The fighter alone as the reading phase once computed and stored it: a
+    // copy whose `last` is 254, its features, the value and gradient there.
+    cpy(*work, *name);
+    work->last = kFindDoubled;
+    get_43(*work);
+    FighterAlone& a = *reading_path.emplace_back(std::make_unique<FighterAlone>());
+    a.last = work->last;
+    std::copy(work->xp_x, work->xp_x + kFeatures, a.xp_x);
+    a.value = calc_xp_sx(*work, *table_, index_);
   }
 
   double full_rating(const double* x) const {
@@ -51,6 +63,7 @@ class Entries {
   }
 
   RaiseInput in;
+  std::vector<std::unique_ptr<FighterAlone>> reading_path;
 
  private:
   std::unique_ptr<ModelTable> table_;
@@ -91,9 +104,9 @@ TEST(RaiseSearch, CandidatesEqualFullEvaluationForEveryChoice) {
         ASSERT_NEAR(candidate, full, 1e-9 * std::max(1.0, std::fabs(full)))
             << "choice " << tptp << ", " << names[o] << ", position " << j;
         best_seen = std::max(best_seen, candidate);
-      });
+      }).best;
       ASSERT_EQ(best, best_seen) << "choice " << tptp << ", " << names[o];
-      ASSERT_EQ(search.best(o), best) << "a second search of the same entry differs";
+      ASSERT_EQ(search.rate(o).best, best) << "a second search of the same entry differs";
     }
     // The filters of 4 and 6 must have let some raises through, or this test
     // would not look at them.
@@ -101,13 +114,82 @@ TEST(RaiseSearch, CandidatesEqualFullEvaluationForEveryChoice) {
   }
 }
 
-TEST(RaiseSearch, StoredFeaturesAreThoseOfTheFighterAlone) {
+TEST(RaiseSearch, CurrentRatingIsThatOfTheFighterAlone) {
   Entries e(1, ModelTag::cp);
   for (const std::string& n : fighters(50)) e.add(n);
+  RaiseSearch search(e.in);
   for (std::int32_t o = 0; o < e.in.size(); ++o) {
-    EXPECT_NEAR(e.in.name_sx_list[o].xp, e.full_rating(e.in.name_list[o].xp_x),
-                1e-9 * std::fabs(e.in.name_sx_list[o].xp));
+    const double xp = search.rate(o).xp;
+    EXPECT_NEAR(xp, e.full_rating(search.alone().xp_x), 1e-9 * std::fabs(xp));
     EXPECT_EQ(std::string(e.in.text(o)), fighters(50)[o]);
+  }
+}
+
+// The search derives the fighter alone itself, once per entry, from the
+// stored list, skill order and shadow power: its doubled slot, features,
+// value and gradient must be those the reading phase computed and stored,
+// bit for bit, or the candidates (and the result lines) would move.
+TEST(RaiseSearch, FighterAloneIsWhatTheReadingPhaseComputed) {
+  const std::vector<std::string> names = fighters(kFighters);
+  for (int tptp = 1; tptp <= 7; ++tptp) {
+    Entries e(tptp, kChoiceTag[tptp]);
+    for (const std::string& n : names) e.add(n);
+    RaiseSearch search(e.in);
+    int doubled = 0;
+    // Backwards, so that no entry follows the one it was stored after.
+    for (std::int32_t o = e.in.size() - 1; o >= 0; --o) {
+      const RaiseResult r = search.rate(o);
+      const FighterAlone& got = search.alone();
+      const FighterAlone& want = *e.reading_path[static_cast<std::size_t>(o)];
+      const std::string where = "choice " + std::to_string(tptp) + ", " + names[static_cast<std::size_t>(o)];
+      ASSERT_EQ(got.last, want.last) << where;
+      doubled += got.last < engine::kSlots;
+      ASSERT_EQ(std::memcmp(got.xp_x, want.xp_x, sizeof got.xp_x), 0) << where;
+      ASSERT_EQ(std::memcmp(&got.value.xp, &want.value.xp, sizeof got.value.xp), 0) << where;
+      ASSERT_EQ(std::memcmp(got.value.sx, want.value.sx, sizeof got.value.sx), 0) << where;
+      ASSERT_EQ(std::memcmp(&r.xp, &want.value.xp, sizeof r.xp), 0) << where;
+    }
+    EXPECT_GT(doubled, 0) << "no fighter with a doubled slot";
+  }
+}
+
+TEST(RaiseSearch, StoredRecordHoldsNoFeatures) {
+  // The list, the skill order of slots 0..15, the shadow power and where the
+  // text is: nothing that can be derived.
+  EXPECT_EQ(sizeof(StoredName), engine::kListSize + engine::kSlots + sizeof(float) + sizeof(std::uint64_t) + 4);
+  Entries e(1, ModelTag::cp);
+  for (const std::string& n : fighters(100)) e.add(n);
+  EXPECT_LE(e.in.bytes_per_entry(), sizeof(StoredName) + 20);
+}
+
+TEST(RaiseSearch, StoreThatCannotGrowKeepsTheEntriesBefore) {
+  // Ceilings that fail the records' growth and the texts' growth in turn.
+  for (std::size_t ceiling : {std::size_t{4'000}, std::size_t{6'000}, std::size_t{9'000}, std::size_t{20'000}}) {
+    AllocationCap cap{ceiling};
+    RaiseInput in(&cap);
+    auto name = std::make_unique<Name>();
+    engine::Decoder decoder;
+    int stored = 0;
+    bool failed = false;
+    const std::vector<std::string> names = fighters(1'000);
+    for (const std::string& n : names) {
+      char all[engine::kTextBuffer] = {}, name_text[engine::kTextBuffer], team[engine::kTextBuffer];
+      n.copy(all, engine::kEntryMax);
+      engine::split_entry(all, name_text, team);
+      decoder.decode(*name, team, name_text, nullptr);
+      try {
+        store_entry(in, *name, all);
+      } catch (const std::bad_alloc&) {
+        failed = true;
+        break;
+      }
+      ++stored;
+    }
+    ASSERT_TRUE(failed) << ceiling;
+    ASSERT_EQ(in.size(), stored) << ceiling;
+    ASSERT_GT(stored, 0) << ceiling;
+    for (std::int32_t o = 0; o < in.size(); ++o) ASSERT_EQ(std::string(in.text(o)), names[o]) << ceiling;
+    EXPECT_EQ(in.texts.size(), static_cast<std::size_t>(in.name_list.back().text_at) + names[stored - 1].size() + 1);
   }
 }
 
@@ -140,11 +222,12 @@ TEST(RaiseSearch, PositionRules) {
   int doubling_would_move = 0, built = 0, skipped = 0;
   for (std::int32_t o = 0; o < e.in.size(); ++o) {
     const StoredName& s = e.in.name_list[o];
-    const auto kept = static_cast<std::uint8_t>(e.in.last_list[o]);
+    const double xp = search.rate(o).xp;
+    const FighterAlone alone = search.alone();
+    const std::uint8_t kept = alone.last;
     std::uint8_t head[10];
     std::copy(s.list, s.list + 10, head);
     std::sort(head, head + 10);
-    const double xp = e.in.name_sx_list[o].xp;
     search.search(o, [&](int j, bool, double candidate, const double* x, const Name* copy) {
       const std::string where = names[o] + " position " + std::to_string(j);
       // The search's features, built or recognised as unchanged, are those
@@ -156,14 +239,14 @@ TEST(RaiseSearch, PositionRules) {
       ++(copy ? built : skipped);
       for (int k = 0; k < kFeatures; ++k) {
         if (!may_change(j, k)) {
-          ASSERT_EQ(x[k], s.xp_x[k]) << where << " feature " << k;
+          ASSERT_EQ(x[k], alone.xp_x[k]) << where << " feature " << k;
         }
       }
       if (j <= 9) {
         // HP rises by the third largest of the ten minus the larger of the
         // raised value and the fourth smallest, when that is positive.
         const int rise = std::max(0, head[7] - std::max<int>(s.list[j], head[3]));
-        ASSERT_EQ(x[0] - s.xp_x[0], rise) << where;
+        ASSERT_EQ(x[0] - alone.xp_x[0], rise) << where;
       }
       if ((j >= 31 && j <= 59) || s.list[j] == kRaisedValue) {
         ASSERT_EQ(copy, nullptr) << where << ": no feature build is needed";
@@ -232,11 +315,11 @@ TEST(RaiseSearch, BestIsZeroWhenNoPositionCounts) {
   int never_accepted = 0;
   for (std::int32_t o = 0; o < e.in.size(); ++o) {
     bool any = false;
-    const double best =
+    const RaiseResult r =
         search.search(o, [&](int, bool accepted, double, const double*, const Name*) { any = any || accepted; });
     if (any) continue;
     ++never_accepted;
-    ASSERT_EQ(best, 0.0) << names[o] << " rated " << e.in.name_sx_list[o].xp;
+    ASSERT_EQ(r.best, 0.0) << names[o] << " rated " << r.xp;
   }
   EXPECT_GT(never_accepted, 0);
 
@@ -247,8 +330,9 @@ TEST(RaiseSearch, BestIsZeroWhenNoPositionCounts) {
   for (int i = 0; i < 20; ++i) negative.add(names[static_cast<std::size_t>(i)]);
   RaiseSearch search_negative(negative.in);
   for (std::int32_t o = 0; o < negative.in.size(); ++o) {
-    ASSERT_LT(negative.in.name_sx_list[o].xp, 0.0);
-    EXPECT_EQ(search_negative.best(o), 0.0) << names[o];
+    const RaiseResult r = search_negative.rate(o);
+    ASSERT_LT(r.xp, 0.0);
+    EXPECT_EQ(r.best, 0.0) << names[o];
   }
 }
 
@@ -257,7 +341,8 @@ TEST(RaiseSearch, BestIsAtLeastTheCurrentRatingWithoutFilter) {
   for (const std::string& n : fighters(100)) e.add(n);
   RaiseSearch search(e.in);
   for (std::int32_t o = 0; o < e.in.size(); ++o) {
-    EXPECT_GE(search.best(o), e.in.name_sx_list[o].xp) << "positions 31..59 give the current rating";
+    const RaiseResult r = search.rate(o);
+    EXPECT_GE(r.best, r.xp) << "positions 31..59 give the current rating";
   }
 }
 

@@ -27,11 +27,18 @@ inline constexpr int kProgressTasks = 100;  // a progress line after tasks 0, 10
 // keeps its number.
 void producer(QData& q, std::int32_t tot_1, std::FILE* log);
 
+// A consumer's per-entry work that keeps the output of a task and hands it
+// over at the task's end, under the output lock.
+template <typename Search>
+concept HandsOver = requires(Search& s) { s.hand_over(); };
+
 // The consumer's body: takes tasks until the queue is closed and empty and
-// calls search(o) for every entry o of each task, in index order.  After each
-// task whose id is a multiple of 100 it writes "task <id> finished, i=<o>" on
-// `log`, o being the index after the task's last entry, under Mutex_Lock, the
-// lock that also guards the result output.
+// calls search(o) for every entry o of each task, in index order.  At the end
+// of each task, holding Mutex_Lock, the lock that also guards the result
+// output, it calls search.hand_over() where the search has one (one lock per
+// task for a task's output), and after each task whose id is a multiple of
+// 100 it writes "task <id> finished, i=<o>" on `log`, o being the index after
+// the task's last entry.
 // `search` is the consumer's own working storage; it is released by its owner
 // once this returns.
 template <typename Search>
@@ -45,9 +52,11 @@ void consumer(QData& q, std::int32_t tot_1, std::mutex& Mutex_Lock, std::FILE* l
       search(o);
       ++o;
     } while (o != tot_1 && o != task.first + kTaskEntries);
-    if (task.id % kProgressTasks == 0) {
+    const bool progress = task.id % kProgressTasks == 0;
+    if (HandsOver<Search> || progress) {
       std::lock_guard<std::mutex> lock(Mutex_Lock);
-      std::fprintf(log, "task %d finished, i=%d\n", task.id, o);
+      if constexpr (HandsOver<Search>) search.hand_over();
+      if (progress) std::fprintf(log, "task %d finished, i=%d\n", task.id, o);
     }
   }
 }

@@ -84,7 +84,8 @@ inline std::vector<std::string> single_threaded(const std::string& input, int ch
   rating::RaiseSearch search(in);
   for (std::int32_t o = 0; o < in.size(); ++o) {
     char buf[peakgrade::kResultLineRoom];
-    const int n = peakgrade::format_result_line(in.name_sx_list[o].xp, search.best(o), in.text(o), buf);
+    const rating::RaiseResult r = search.rate(o);
+    const int n = peakgrade::format_result_line(r.xp, r.best, in.text(o), buf);
     lines.push_back(std::string(buf, static_cast<std::size_t>(n) - 1) + "\r\n");
   }
   return lines;

@@ -29,9 +29,9 @@ constexpr int thread_number = 30;  // consumer threads
 int tptp = 0;
 rating::ModelTable model;
 rating::PolyIndex poly_index;  // pos and pos2
-rating::RaiseInput entries;    // name_list, last_list, name_sx_list
+rating::RaiseInput entries;    // name_list and the texts
 rating::QData queue;
-std::mutex Mutex_Lock;         // the output lock: one result or progress line at a time
+std::mutex Mutex_Lock;         // the output lock: one task's result lines or one progress line at a time
 
 int fail(const std::string& message, int status) {
   std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
@@ -60,9 +60,12 @@ int run() {
   if (!program::open_input(kProgram, in)) return 1;
   std::fputs("init 0\n", stderr);
   engine::EntryReader reader(in, engine::EntryReader::Separators::lines, program::kInputFile);
-  const engine::ReadStatus read = peakgrade::read_entries(reader, entries, stderr);
+  const peakgrade::ReadOutcome read = peakgrade::read_entries(reader, entries, stderr);
+  // A list that outgrew the memory is not rated in part: the result file,
+  // not opened yet, stays as it was.
+  if (read.out_of_memory) return fail(peakgrade::out_of_memory_message(read, program::kInputFile, kResultFile), 1);
   int status = 0;
-  if (read != engine::ReadStatus::end) status = fail(reader.describe(read), 1);
+  if (read.status != engine::ReadStatus::end) status = fail(reader.describe(read.status), 1);
   std::fputs("init 1\n", stderr);
 
   // The first result line creates the result file: a run that stored no
@@ -71,7 +74,7 @@ int run() {
   program::ResultFile out(kResultFile);
   const bool rated = peakgrade::rate_entries(queue, Mutex_Lock, entries, thread_number, out, stderr, &err);
   if (!rated) status = fail(err, 1);
-  if (!out.close(read == engine::ReadStatus::end && rated, &err)) status = fail(err, 1);
+  if (!out.close(read.status == engine::ReadStatus::end && rated, &err)) status = fail(err, 1);
   return status;
 }
 

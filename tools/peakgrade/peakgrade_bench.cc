@@ -83,15 +83,12 @@ void BM_ReadingPhase(benchmark::State& state) {
     rating::RaiseInput in;
     read_all(input_dir(), in);
     if (in.size() != kEntries) state.SkipWithError("not every entry was stored");
-    bytes = in.name_list.capacity() * sizeof(rating::StoredName) + in.last_list.capacity() * sizeof(std::int32_t) +
-            in.name_sx_list.capacity() * sizeof(rating::Name_sx) + in.texts.capacity();
+    bytes = in.name_list.capacity() * sizeof(rating::StoredName) + in.texts.capacity();
   }
   state.counters["per_entry"] =
       benchmark::Counter(kEntries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   const rating::RaiseInput& in = stored();
-  state.counters["stored_bytes_per_entry"] = static_cast<double>(
-      sizeof(rating::StoredName) + sizeof(std::int32_t) + sizeof(rating::Name_sx) +
-      in.texts.size() / static_cast<std::size_t>(in.size()));
+  state.counters["stored_bytes_per_entry"] = static_cast<double>(in.bytes_per_entry());
   state.counters["held_bytes_per_entry"] = static_cast<double>(bytes) / kEntries;
 }
 BENCHMARK(BM_ReadingPhase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -136,7 +133,7 @@ void BM_SearchOnlyPhase(benchmark::State& state) {
   struct Search {
     rating::RaiseSearch search;
     double sum = 0;
-    void operator()(std::int32_t o) { sum += search.best(o); }
+    void operator()(std::int32_t o) { sum += search.rate(o).best; }
   };
   for (auto _ : state) {
     rating::QData q;

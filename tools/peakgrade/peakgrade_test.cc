@@ -46,6 +46,27 @@ TEST(Peakgrade, ResultLinesEqualASingleThreadedRun) {
   }
 }
 
+// Every menu choice over a few hundred fighters, the lines sorted (the
+// consumers finish in any order) and compared byte for byte with
+// testdata/GR_crest_<choice>.txt.  Those files were made by this very test
+// from the program as it stood when they were checked in, with the stand-in
+// tables of testing/fixture_models.cc, so that a change of how the entries are
+// stored or searched cannot move a single result byte unnoticed.  To
+// regenerate them on purpose, run this test with NB_UPDATE_PINS=1 and review
+// the difference.
+TEST(Peakgrade, PinnedResults) {
+  const std::string input = entries(300) + "abc\nabc@def\nbjmi\nx@\n@t\ng0\ng2\ng22\ng46\ng5607\ng28\n";
+  for (int choice = 1; choice <= 7; ++choice) {
+    SCOPED_TRACE("choice " + std::to_string(choice));
+    const PeakRun r = run(input, choice);
+    ASSERT_EQ(r.run.status, 0) << r.run.err;
+    std::string got;
+    for (const std::string& line : sorted(split_lines(r.result))) got += line;
+    testing_support::expect_pinned(
+        testing_support::pinned_path(__FILE__, "GR_crest_" + std::to_string(choice) + ".txt"), got);
+  }
+}
+
 TEST(Peakgrade, LineCountsAndProgressLines) {
   const CountCase cases[] = {
       {0, "init 0\ninit 1\n", {}},
@@ -91,6 +112,7 @@ TEST(Peakgrade, ReadingPhaseStoresTheDecodedRecordInScanOrder) {
   auto name = std::make_unique<engine::Name>();
   auto work = std::make_unique<engine::Name>();
   auto alone = std::make_unique<engine::Name>();
+  rating::RaiseSearch search(in);
   int head_unsorted = 0;
   for (std::int32_t o = 0; o < in.size(); ++o) {
     const std::string& line = texts[static_cast<std::size_t>(o)];
@@ -111,12 +133,52 @@ TEST(Peakgrade, ReadingPhaseStoresTheDecodedRecordInScanOrder) {
     ASSERT_TRUE(std::equal(s.list, s.list + engine::kListSize, name->list)) << text;
     ASSERT_TRUE(std::equal(s.skill_order, s.skill_order + engine::kSlots, name->skill_order)) << text;
     ASSERT_EQ(s.shadow_power, name->shadow_power) << text;
-    ASSERT_EQ(in.last_list[static_cast<std::size_t>(o)], alone->last) << text;
-    for (int k = 0; k < rating::kFeatures; ++k) ASSERT_EQ(s.xp_x[k], alone->xp_x[k]) << text << " feature " << k;
+    // The search starts from the fighter alone, which it derives itself.
+    search.rate(o);
+    ASSERT_EQ(search.alone().last, alone->last) << text;
+    for (int k = 0; k < rating::kFeatures; ++k) {
+      ASSERT_EQ(search.alone().xp_x[k], alone->xp_x[k]) << text << " feature " << k;
+    }
     ASSERT_EQ(std::string(in.text(o)), text);
     if (!std::is_sorted(s.list, s.list + engine::kSortedHead)) ++head_unsorted;
   }
   EXPECT_GT(head_unsorted, 0) << "no entry whose scan order differs from the sorted head";
+}
+
+TEST(Peakgrade, ListThatOutgrowsTheMemoryIsReleasedAndReported) {
+  // A ceiling of 64 KB on the list: a few hundred entries fit.
+  rating::AllocationCap cap{64 * 1024};
+  rating::RaiseInput in(&cap);
+  auto table = std::make_unique<rating::ModelTable>(testing_support::fixture_table(rating::ModelTag::cp));
+  auto index = std::make_unique<rating::PolyIndex>();
+  rating::init_poly(*index);
+  in.model = table.get();
+  in.index = index.get();
+  in.tptp = 1;
+  TempDir dir;
+  dir.write("input.txt", entries(20'000));
+  platform::TextReader reader;
+  std::string err;
+  ASSERT_TRUE(reader.open((dir.path() + "/input.txt").c_str(), &err)) << err;
+  engine::EntryReader entry_reader(reader, engine::EntryReader::Separators::lines, "input.txt");
+  std::FILE* devnull = std::fopen("/dev/null", "w");
+  const peakgrade::ReadOutcome read = peakgrade::read_entries(entry_reader, in, devnull);
+  std::fclose(devnull);
+  ASSERT_TRUE(read.out_of_memory);
+  EXPECT_GT(read.entries, 100);
+  EXPECT_LT(read.entries, 1'000);
+  EXPECT_GT(read.bytes_per_entry, sizeof(rating::StoredName));
+  EXPECT_LT(read.bytes_per_entry, sizeof(rating::StoredName) + 20);
+  EXPECT_EQ(in.size(), 0) << "the list is released";
+  EXPECT_EQ(cap.left, std::size_t{64 * 1024}) << "the list is released";
+
+  peakgrade::ReadOutcome at_ten_million;
+  at_ten_million.out_of_memory = true;
+  at_ten_million.entries = 10'000'000;
+  at_ten_million.bytes_per_entry = 180;
+  EXPECT_EQ(peakgrade::out_of_memory_message(at_ten_million, "input.txt", "GR_crest.txt"),
+            "out of memory after reading 10000000 entries of input.txt: the list needs about 180 bytes per entry, "
+            "1800 MB for these and more for the rest; nothing was rated and GR_crest.txt was not touched");
 }
 
 TEST(Peakgrade, OverLongEntryEndsTheReadingAndIsReported) {
