@@ -378,8 +378,7 @@ void Decoder::decode(Name& n, const char* team_text, const char* name, std::int3
 }
 
 void Decoder::shadow_batch(const ShadowLane* lanes, int count) {
-  static constexpr char kSuffix[] = "?shadow";
-  constexpr std::size_t kSuffixLen = sizeof kSuffix - 1;
+  constexpr std::size_t kSuffixLen = sizeof kShadowSuffix - 1;
   for (int l = 0; l < count; ++l) {
     std::memcpy(state_[l], lanes[l].entry->team_state, kStateSize);
     // The key text is the name text, cut to leave room for the suffix, then
@@ -388,7 +387,7 @@ void Decoder::shadow_batch(const ShadowLane* lanes, int count) {
     std::uint8_t* key = key_[l];
     key[0] = 0;
     std::memcpy(key + 1, lanes[l].text, len);
-    std::memcpy(key + 1 + len, kSuffix, kSuffixLen);
+    std::memcpy(key + 1 + len, kShadowSuffix, kSuffixLen);
     repeat_key(key, len + 1 + kSuffixLen);
   }
   with_lanes(count, [&]<int N>() { key_passes<N>(state_, key_, 2); });

@@ -114,6 +114,9 @@ inline int median3(int a, int b, int c) {
   return a > b ? a : b;
 }
 
+// What a shadow's name text has after the entry's name text (rating/shadow.h).
+inline constexpr char kShadowSuffix[] = "?shadow";
+
 // Decoding lanes: a decoder works on up to this many entries at once.  Each
 // RC4 pass or keystream is a chain of dependent byte swaps that leaves most of
 // the processor idle; the chains of independent entries, interleaved step by
@@ -155,7 +158,7 @@ class Decoder {
 
   // The shadows of `count` decoded entries at once (1..kLanes): the name key
   // schedule of loading_name from the entry's team state with the name text
-  // (cut to 248 bytes) followed by "?shadow", then prop[a] = the raw median of
+  // (cut to 248 bytes) followed by kShadowSuffix, then prop[a] = the raw median of
   // list[10 + 3a .. 12 + 3a] for a = 0..6 and prop[7] = HP.  No record
   // changes.
   void shadow_batch(const ShadowLane* lanes, int count);

@@ -7,14 +7,14 @@ namespace rating {
 
 namespace {
 
-constexpr char kShadowSuffix[] = "?shadow";
+using engine::kShadowSuffix;
 constexpr std::size_t kSuffixLen = sizeof kShadowSuffix - 1;
 constexpr double kOneThird = 0.3333333333333333;  // the double nearest to 1/3
 
 }  // namespace
 
 // The shadow is the name keyed once more from the entry's own team state,
-// with "?shadow" appended to the name text: the key schedule and value list
+// with kShadowSuffix appended to the name text: the key schedule and value list
 // of loading_name, but on `work` and from `entry`'s team state, so the entry's
 // own team state is never touched.  Only list[0..30] is needed: HP from the
 // sorted first ten values and the seven raw medians.
