@@ -119,6 +119,7 @@ inline void order2(int& a, int& b) {
 }
 
 // Sorts ten values ascending with a fixed network of 29 compare-exchanges.
+static_assert(kSortedHead == 10, "the network sorts the ten values of the sorted head");
 void sort10(int v[10]) {
   static constexpr std::uint8_t kNetwork[][2] = {
       {0, 8}, {1, 9}, {2, 7}, {3, 5}, {4, 6}, {0, 2}, {1, 4}, {5, 8}, {7, 9}, {0, 3},
@@ -130,17 +131,18 @@ void sort10(int v[10]) {
 
 // HP and the attributes as calc_prop gives them, from list[0..30] in scan
 // order, leaving the list as it is: the first ten values are sorted on a
-// copy.  `plus` is added to every attribute (36 for a fighter, 0 for the raw
-// medians of a shadow).
+// copy.  `plus` is added to every attribute (kAttributeBase for a fighter, 0
+// for the raw medians of a shadow).
 void props_of_scan(const std::uint8_t list[kCappedList], int plus, std::int32_t prop[8]) {
-  int first[10];
-  for (int k = 0; k < 10; ++k) first[k] = list[k];
+  int first[kSortedHead];
+  for (int k = 0; k < kSortedHead; ++k) first[k] = list[k];
   sort10(first);
   prop[7] = kHpBase + first[3] + first[4] + first[5] + first[6];
 #pragma GCC unroll 7
   for (int a = 0; a < 7; ++a) {
     // The median of three: the larger of the smaller two after one exchange.
-    int x = list[10 + 3 * a], y = list[11 + 3 * a], z = list[12 + 3 * a];
+    const int at = kSortedHead + 3 * a;
+    int x = list[at], y = list[at + 1], z = list[at + 2];
     order2(x, y);  // x <= y
     order2(y, z);  // y = min(max(x, y), z)
     order2(x, y);  // y = the median
@@ -161,7 +163,8 @@ void calc_list(Name& n, bool capped) {
 void calc_prop(const Name& n, std::int32_t prop[8]) {
   prop[7] = kHpBase + n.list[3] + n.list[4] + n.list[5] + n.list[6];
   for (int a = 0; a < 7; ++a) {
-    prop[a] = median3(n.list[10 + 3 * a], n.list[11 + 3 * a], n.list[12 + 3 * a]) + 36;
+    const int at = kSortedHead + 3 * a;
+    prop[a] = median3(n.list[at], n.list[at + 1], n.list[at + 2]) + kAttributeBase;
   }
 }
 
@@ -357,7 +360,7 @@ void Decoder::decode_batch(const Lane* lanes, int count) {
   for (int l = 0; l < count; ++l) {
     Name& n = *lanes[l].name;
     n.list_top = scan_list(state_[l], n.vals, n.list, -1, kListSize - 1);
-    if (lanes[l].prop != nullptr) props_of_scan(n.list, 36, lanes[l].prop);
+    if (lanes[l].prop != nullptr) props_of_scan(n.list, kAttributeBase, lanes[l].prop);
   }
   std::uint8_t rng_j[kLanes];
   std::uint8_t rng_i = 0;

@@ -27,6 +27,7 @@ inline constexpr int kListSize = 128;     // values of the full value list
 inline constexpr int kSortedHead = 10;    // list[0..9] is sorted for HP before the attributes are read
 inline constexpr int kCappedList = kSortedHead + 7 * 3;  // values the attributes need: HP's ten, 3 per attribute
 inline constexpr int kHpBase = 154;       // HP is this plus the middle four of the sorted head
+inline constexpr int kAttributeBase = 36; // an attribute is this plus the median of its three values
 inline constexpr int kSlots = 16;         // skill slots
 inline constexpr int kSkillIds = 40;      // 35 skills + 5 empty ids
 inline constexpr int kFeatureSlots = 50;  // room of the feature vector (44 used)

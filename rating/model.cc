@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "engine/name.h"
 #include "engine/skills.h"
 #include "engine/text.h"
 #include "rating/features.h"
@@ -55,14 +56,13 @@ constexpr double kTellingTolerance = 1e-9;  // relative
 // shadow_total stays within about -285 and 304.  Mixing and raising only
 // move list values within 0..63, so these hold for every copy that is rated.
 constexpr double kMaxListValue = 63;
-constexpr double kMaxHp = 154 + 4 * kMaxListValue;
-constexpr double kMaxAttribute = kMaxListValue + 36;
+constexpr double kMaxHp = engine::kHpBase + 4 * kMaxListValue;
+constexpr double kMaxAttribute = kMaxListValue + engine::kAttributeBase;
 constexpr double kMaxSkill = 2 * (kMaxListValue - 10);
-constexpr double kMaxHide = kMaxSkill + 20;
+constexpr double kMaxHide = kMaxSkill + kHideBonus;
 constexpr double kMaxShadowNumber = 900;
 static_assert(kMaxShadowNumber > (2.8 + 0.6 + 2.5 + 1.2 + 1 + 1) * kMaxListValue + 0.8 * kMaxHp + 1);
-constexpr double kMaxShadowTerm = kMaxShadowNumber * (kMaxSkill * 0.01);
-constexpr int kHideFeature = 8 + engine::kHide;
+constexpr double kMaxShadowTerm = kMaxShadowNumber * (kMaxSkill * kShadowFactor);
 static_assert(kMaxHp == 406 && kMaxAttribute == 99 && kMaxSkill == 106 && kHideFeature == 42 &&
               kShadowFeature == kFeatures - 1);
 

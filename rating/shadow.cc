@@ -33,7 +33,8 @@ Shadow calc_shadow(const engine::Name& entry, const char* name_text, engine::Nam
 
   std::int32_t prop[8];
   for (int a = 0; a < 7; ++a) {
-    prop[a] = engine::median3(work.list[10 + 3 * a], work.list[11 + 3 * a], work.list[12 + 3 * a]);
+    const int at = engine::kSortedHead + 3 * a;
+    prop[a] = engine::median3(work.list[at], work.list[at + 1], work.list[at + 2]);
   }
   std::sort(work.list, work.list + engine::kSortedHead);
   prop[7] = engine::kHpBase + work.list[3] + work.list[4] + work.list[5] + work.list[6];
