@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/skills.h"
 #include "engine/text_limits.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ inline constexpr int kCappedList = kSortedHead + 7 * 3;  // values the attribute
 inline constexpr int kHpBase = 154;       // HP is this plus the middle four of the sorted head
 inline constexpr int kAttributeBase = 36; // an attribute is this plus the median of its three values
 inline constexpr int kSlots = 16;         // skill slots
-inline constexpr int kSkillIds = 40;      // 35 skills + 5 empty ids
+inline constexpr int kSkillIds = kSkills + 5;  // 35 skills and 5 empty ids
 inline constexpr int kFeatureSlots = 50;  // room of the feature vector (44 used)
 // In the feature vector and the team sheet's stats: HP, the seven attributes,
 // then the value of skill id k at kSkillFeature + k.
