@@ -16,6 +16,13 @@ namespace {
 
 constexpr int kKeyRoom = Decoder::kKeyRoom;
 
+// The start of every team key schedule.
+constexpr std::array<std::uint8_t, kStateSize> kIdentity = [] {
+  std::array<std::uint8_t, kStateSize> s{};
+  for (int k = 0; k < kStateSize; ++k) s[k] = static_cast<std::uint8_t>(k);
+  return s;
+}();
+
 // Repeats the key that stands in key[0 .. period-1] over the 256 state
 // positions, so a keying pass needs no index arithmetic: key[i] is the key
 // byte used at position i.  A period below 16 is doubled first (a multiple of
@@ -52,7 +59,7 @@ void keying_pass(std::uint8_t state[kStateSize], const ExpandedKey& k) {
 void key_pass(std::uint8_t state[kStateSize], const char* text) { keying_pass(state, ExpandedKey(text)); }
 
 void Name::load_team(const char* team) {
-  for (int k = 0; k < kStateSize; ++k) team_state[k] = static_cast<std::uint8_t>(k);
+  std::memcpy(team_state, kIdentity.data(), kStateSize);
   key_pass(team_state, team);
 }
 
@@ -229,13 +236,6 @@ void Name::calc_skills() {
 }
 
 namespace {
-
-// The start of every team key schedule.
-constexpr std::array<std::uint8_t, kStateSize> kIdentity = [] {
-  std::array<std::uint8_t, kStateSize> s{};
-  for (int k = 0; k < kStateSize; ++k) s[k] = static_cast<std::uint8_t>(k);
-  return s;
-}();
 
 // Calls f.operator()<count>() for a count of 1..kLanes, so a loop over lanes
 // has a count fixed at compile time and its lanes can be unrolled into
