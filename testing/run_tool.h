@@ -77,6 +77,10 @@ std::string generated_entries(int count, int per_team);
 // programs' result files hold it.
 std::string crlf(const std::string& s);
 
+// Creates or replaces the file at `path` with `content`; throws when it cannot
+// be written, which fails the test.
+void write_file(const std::string& path, const std::string& content);
+
 // Reads a whole file; nullopt when it cannot be opened.
 std::optional<std::string> slurp(const std::string& path);
 
