@@ -52,12 +52,10 @@ struct Name {
   std::uint8_t rng_j;
 
   // ---- Raters' and team calculator's part -----------------------------------
-  // last: doubled slot; 254 = find it on the next feature build, 255 = none.
-  std::uint8_t last;
+  std::uint8_t last;                     // doubled slot 0..15, kFindDoubled or kNoDoubled
   double xp_x[kFeatureSlots];            // features (44 used, the rest stay 0)
   std::int32_t stats[kSkillFeature + kSkillIds];  // team sheet: HP, 7 attributes, skill levels by id
   char text[kTextBuffer];                // the entry as read
-  char team_text[kTextBuffer];           // the entry's team text
 
   std::int32_t list_top;                 // index of the last list entry written
 
