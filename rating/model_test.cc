@@ -218,7 +218,7 @@ TEST(MaxCoefficient, KeepsEveryRatingFinite) {
   n.xp_x[0] = 406;
   for (int i = 1; i <= 7; ++i) n.xp_x[i] = 99;
   for (int i = 8; i < kShadowFeature; ++i) n.xp_x[i] = 106;
-  n.xp_x[42] = 126;
+  n.xp_x[kHideFeature] = 126;
   n.xp_x[kShadowFeature] = 954;
   double terms[kTerms];
   welby_Poly(terms, n.xp_x);
