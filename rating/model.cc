@@ -216,7 +216,8 @@ bool check_table(ModelTag tag, const std::string& path, const ModelTable& t, std
   }
   const ModelInfo& info = model_info(tag);
   if (matches(info, t)) return true;
-  *err = path + ": not the table of " + info.tag + ": its intercept or its entries 1, 44, 45, 1033, 1034 differ";
+  *err = path + ": not the table of " + info.tag + ": its intercept or its entries ";
+  for (int k : kTellingEntries) *err += std::to_string(k) + (k == kTellingEntries[4] ? " differ" : ", ");
   for (int other = 0; other < kModelCount; ++other) {
     if (matches(kModelInfo[other], t)) {
       *err += std::string("; they match the table of ") + kModelInfo[other].tag + " (model_" + kModelInfo[other].tag +

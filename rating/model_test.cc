@@ -256,8 +256,8 @@ TEST(LoadModel, TellingTolerance) {
 TEST(LoadModel, NamesTheTableASwappedFileHolds) {
   const Loaded r = load_text(ModelTag::cp, model_file_text(fixture_table(ModelTag::fp)));
   EXPECT_FALSE(r.ok);
-  EXPECT_THAT(r.err, HasSubstr("models/model_cp.txt: not the table of cp"));
-  EXPECT_THAT(r.err, HasSubstr("they match the table of fp (model_fp.txt)"));
+  EXPECT_THAT(r.err, HasSubstr("models/model_cp.txt: not the table of cp: its intercept or its entries 1, 44, "
+                               "45, 1033, 1034 differ; they match the table of fp (model_fp.txt)"));
 }
 
 TEST(LoadModel, NotFoundListsEveryPathTried) {
