@@ -41,31 +41,6 @@ inline constexpr std::uint8_t kFindDoubled = 254;  // find the doubled slot on t
 inline constexpr std::uint8_t kNoDoubled = 255;    // no slot is doubled
 
 struct Name {
-  // ---- Engine part --------------------------------------------------------
-  std::uint8_t vals[kStateSize];         // (181 * name_state[k] + 160) mod 256
-  std::uint8_t name_state[kStateSize];   // RC4 state keyed by team, then twice by name
-  std::uint8_t team_state[kStateSize];   // RC4 state keyed by the team text
-  std::uint8_t list[kListSize];          // value list, each 0..63
-  std::uint8_t levels[kSlots];           // slot levels; 0 = no skill in the slot
-  std::uint8_t skill_order[kSkillIds];   // slot s carries skill id skill_order[s]
-  std::uint8_t rng_i;                    // RC4 output indices of m()
-  std::uint8_t rng_j;
-
-  // ---- Raters' and team calculator's part -----------------------------------
-  std::uint8_t last;                     // doubled slot 0..15, kFindDoubled or kNoDoubled
-  double xp_x[kFeatureSlots];            // features (44 used, the rest stay 0)
-  std::int32_t stats[kSkillFeature + kSkillIds];  // team sheet: HP, 7 attributes, skill levels by id
-  char text[kTextBuffer];                // the entry as read
-
-  std::int32_t list_top;                 // index of the last list entry written
-
-  double sum8;                           // team sheet totals
-  double sum7;
-  double taunt;
-  double skill_sum;
-  float shadow_total;                    // shadow numbers, single precision
-  float shadow_power;
-
   // ---- Engine steps ---------------------------------------------------------
   // Keys team_state with `team` (NUL-terminated, at most 255 bytes).
   void load_team(const char* team);
@@ -80,6 +55,29 @@ struct Name {
   // REQUIRES: loading_name ran on this record (and calc_prop, if wanted, ran
   // before, since this leaves list[0..9] unsorted).
   void calc_skills();
+
+  // ---- Engine part --------------------------------------------------------
+  std::uint8_t vals[kStateSize];         // (181 * name_state[k] + 160) mod 256
+  std::uint8_t name_state[kStateSize];   // RC4 state keyed by team, then twice by name
+  std::uint8_t team_state[kStateSize];   // RC4 state keyed by the team text
+  std::uint8_t list[kListSize];          // value list, each 0..63
+  std::uint8_t levels[kSlots];           // slot levels; 0 = no skill in the slot
+  std::uint8_t skill_order[kSkillIds];   // slot s carries skill id skill_order[s]
+  std::uint8_t rng_i;                    // RC4 output indices of m()
+  std::uint8_t rng_j;
+  std::int32_t list_top;                 // index of the last list entry written
+
+  // ---- Raters' and team calculator's part -----------------------------------
+  std::uint8_t last;                     // doubled slot 0..15, kFindDoubled or kNoDoubled
+  double xp_x[kFeatureSlots];            // features (44 used, the rest stay 0)
+  std::int32_t stats[kSkillFeature + kSkillIds];  // team sheet: HP, 7 attributes, skill levels by id
+  char text[kTextBuffer];                // the entry as read
+  double sum8;                           // team sheet totals
+  double sum7;
+  double taunt;
+  double skill_sum;
+  float shadow_total;                    // shadow numbers, single precision
+  float shadow_power;
 };
 
 static_assert(std::is_trivially_copyable_v<Name>);
