@@ -107,8 +107,6 @@ bool matches(const ModelInfo& info, const ModelTable& t) {
   return true;
 }
 
-std::string file_name(ModelTag tag) { return std::string("model_") + model_info(tag).tag + ".txt"; }
-
 // Reads the whole file at `path`.  Returns 1 when read, 0 when there is no
 // such file (the search goes on), -1 on any other failure (with *err set).
 int read_file(const std::string& path, std::string* text, std::string* err) {
@@ -220,8 +218,8 @@ bool check_table(ModelTag tag, const std::string& path, const ModelTable& t, std
   for (int k : kTellingEntries) *err += std::to_string(k) + (k == kTellingEntries[4] ? " differ" : ", ");
   for (int other = 0; other < kModelCount; ++other) {
     if (matches(kModelInfo[other], t)) {
-      *err += std::string("; they match the table of ") + kModelInfo[other].tag + " (model_" + kModelInfo[other].tag +
-              ".txt)";
+      *err += std::string("; they match the table of ") + kModelInfo[other].tag + " (" +
+              model_file_name(static_cast<ModelTag>(other)) + ")";
       break;
     }
   }
@@ -231,6 +229,8 @@ bool check_table(ModelTag tag, const std::string& path, const ModelTable& t, std
 }  // namespace
 
 const ModelInfo& model_info(ModelTag tag) { return kModelInfo[static_cast<int>(tag)]; }
+
+std::string model_file_name(ModelTag tag) { return std::string("model_") + model_info(tag).tag + ".txt"; }
 
 double max_coefficient(int entry) { return kMaxContribution / kTermSizes.of[entry]; }
 
@@ -264,7 +264,7 @@ std::vector<std::string> model_search_dirs() {
 }
 
 bool load_model(ModelTag tag, ModelTable* table, std::string* err) {
-  const std::string name = file_name(tag);
+  const std::string name = model_file_name(tag);
   const std::vector<std::string> dirs = model_search_dirs();
   std::string tried;
   std::string text;

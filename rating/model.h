@@ -34,6 +34,9 @@ inline constexpr int kTellingEntries[5] = {1, 44, 45, 1033, 1034};
 
 const ModelInfo& model_info(ModelTag tag);
 
+// "model_<tag>.txt", the file that holds the table of `tag`.
+std::string model_file_name(ModelTag tag);
+
 // The largest size that table entry `entry` (0..1034) may have: each entry
 // times the largest size its term can take on any fighter stays within 1e250,
 // so that no rating, sum of ratings or gradient can overflow.  The loader

@@ -101,7 +101,7 @@ std::string model_file_text(const rating::ModelTable& table) {
 void write_model_file(const std::string& dir, rating::ModelTag tag, const rating::ModelTable& table) {
   const std::filesystem::path folder = std::filesystem::path(dir) / "models";
   std::filesystem::create_directories(folder);
-  const std::filesystem::path path = folder / (std::string("model_") + rating::model_info(tag).tag + ".txt");
+  const std::filesystem::path path = folder / rating::model_file_name(tag);
   write_file(path.string(), model_file_text(table));
 }
 
