@@ -10,8 +10,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <gtest/gtest.h>
-
 namespace testing_support {
 
 namespace fs = std::filesystem;
@@ -49,25 +47,6 @@ void TempDir::write(const std::string& name, const std::string& content) const {
 
 std::optional<std::string> TempDir::read(const std::string& name) const {
   return slurp((fs::path(path_) / name).string());
-}
-
-std::string pinned_path(const char* test_source, const std::string& name) {
-  return (fs::path(test_source).parent_path() / "testdata" / name).string();
-}
-
-void expect_pinned(const std::string& path, const std::string& got) {
-  const char* update = std::getenv("NB_UPDATE_PINS");
-  if (update != nullptr && std::string(update) == "1") {
-    write_file(path, got);
-    ADD_FAILURE() << "rewrote " << path << " (NB_UPDATE_PINS=1): review the difference before committing it";
-    return;
-  }
-  const std::optional<std::string> want = slurp(path);
-  if (!want) {
-    ADD_FAILURE() << "missing pinned result " << path;
-    return;
-  }
-  EXPECT_EQ(got, *want) << "differs from the pinned result " << path;
 }
 
 std::string generated_entries(int count, int per_team) {

@@ -20,6 +20,7 @@
 #include "rating/poly.h"
 #include "rating/shadow.h"
 #include "testing/fixture_models.h"
+#include "testing/pinned.h"
 #include "testing/run_tool.h"
 
 namespace {
