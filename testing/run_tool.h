@@ -3,7 +3,6 @@
 // back its exit status, its console output and the files it left behind.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 
