@@ -198,8 +198,8 @@ std::uint8_t slot_levels(const std::uint8_t list[kListSize], const std::uint8_t 
     const int id = skill_order[s];
     // Masks instead of branches: whether a slot has a level is a coin toss
     // from one fighter to the next.
-    const int levelled = -static_cast<int>((v > 10) & (id <= kLastSkillId));  // all ones or zero
-    levels[s] = static_cast<std::uint8_t>((v - 10) & levelled);
+    const int levelled = -static_cast<int>((v > kLevelFloor) & (id <= kLastSkillId));  // all ones or zero
+    levels[s] = static_cast<std::uint8_t>((v - kLevelFloor) & levelled);
     const int take = levelled & -static_cast<int>(find & (id <= kLastLowId));
     doubled = static_cast<std::uint8_t>((s & take) | (doubled & ~take));
   }

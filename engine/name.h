@@ -30,6 +30,7 @@ inline constexpr int kCappedList = kSortedHead + 7 * 3;  // values the attribute
 inline constexpr int kHpBase = 154;       // HP is this plus the middle four of the sorted head
 inline constexpr int kAttributeBase = 36; // an attribute is this plus the median of its three values
 inline constexpr int kSlots = 16;         // skill slots
+inline constexpr int kLevelFloor = 10;    // a slot's level is the minimum of its four values less this
 inline constexpr int kSkillIds = kSkills + 5;  // 35 skills and 5 empty ids
 inline constexpr int kFeatureSlots = 50;  // room of the feature vector (44 used)
 // In the feature vector and the team sheet's stats: HP, the seven attributes,
@@ -95,8 +96,8 @@ void calc_list(Name& n, bool capped);
 void calc_prop(const Name& n, std::int32_t prop[8]);
 
 // The slot levels from list[64..127] and skill_order[0..15]: slot s takes
-// the minimum of list[64 + 4s .. 67 + 4s] less 10 (none when the minimum is 10
-// or below, none for the empty ids 35..39); the doubled slot has its level
+// the minimum of list[64 + 4s .. 67 + 4s] less kLevelFloor (none when the
+// minimum is kLevelFloor or below, none for the empty ids 35..39); the doubled slot has its level
 // doubled; slots 14 and 15 earn a bonus of at most their own level unless
 // they are the doubled slot.  With `doubled` = kFindDoubled the doubled slot
 // is the last levelled slot with a low id (0..24), or kNoDoubled if there is

@@ -58,7 +58,7 @@ constexpr double kTellingTolerance = 1e-9;  // relative
 constexpr double kMaxListValue = 63;
 constexpr double kMaxHp = engine::kHpBase + 4 * kMaxListValue;
 constexpr double kMaxAttribute = kMaxListValue + engine::kAttributeBase;
-constexpr double kMaxSkill = 2 * (kMaxListValue - 10);
+constexpr double kMaxSkill = 2 * (kMaxListValue - engine::kLevelFloor);
 constexpr double kMaxHide = kMaxSkill + kHideBonus;
 constexpr double kMaxShadowNumber = 900;
 static_assert(kMaxShadowNumber > (2.8 + 0.6 + 2.5 + 1.2 + 1 + 1) * kMaxListValue + 0.8 * kMaxHp + 1);
