@@ -97,9 +97,9 @@ void calc_prop(const Name& n, std::int32_t prop[8]);
 
 // The slot levels from list[64..127] and skill_order[0..15]: slot s takes
 // the minimum of list[64 + 4s .. 67 + 4s] less kLevelFloor (none when the
-// minimum is kLevelFloor or below, none for the empty ids 35..39); the doubled slot has its level
-// doubled; slots 14 and 15 earn a bonus of at most their own level unless
-// they are the doubled slot.  With `doubled` = kFindDoubled the doubled slot
+// minimum is kLevelFloor or below, none for the empty ids 35..39); the
+// doubled slot has its level doubled; slots 14 and 15 earn a bonus of at most
+// their own level unless they are the doubled slot.  With `doubled` = kFindDoubled the doubled slot
 // is the last levelled slot with a low id (0..24), or kNoDoubled if there is
 // none; any other value is kept, so a changed copy of a fighter doubles the
 // slot that the fighter has alone.  Returns the doubled slot.
