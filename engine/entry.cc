@@ -35,10 +35,7 @@ ReadStatus EntryReader::read_from(char* p, Next next) {
   while (is_separator(c = next())) {
     if (c == '\n') ++line_;
   }
-  if (c == platform::TextReader::kEof) {
-    std::string ignored;
-    return in_.failed(&ignored) ? ReadStatus::read_error : ReadStatus::end;
-  }
+  if (c == platform::TextReader::kEof) return read_failed() ? ReadStatus::read_error : ReadStatus::end;
   entry_line_ = line_;
   int n = 0;
   p[n++] = static_cast<char>(c);
@@ -50,8 +47,7 @@ ReadStatus EntryReader::read_from(char* p, Next next) {
     p[n++] = static_cast<char>(c);
   }
   if (c == '\n') ++line_;
-  std::string ignored;
-  if (c == platform::TextReader::kEof && in_.failed(&ignored)) return ReadStatus::read_error;
+  if (c == platform::TextReader::kEof && read_failed()) return ReadStatus::read_error;
   return ReadStatus::entry;
 }
 

@@ -46,6 +46,11 @@ class EntryReader {
 
  private:
   bool is_separator(int c) const { return c == '\n' || (plus_ && c == '+'); }
+  // Whether the end the input reported was a read error (describe() tells which).
+  bool read_failed() const {
+    std::string ignored;
+    return in_.failed(&ignored);
+  }
 
   // Reads the first bytes of the input: skips a byte-order mark, and keeps in
   // pending_ the bytes read that turned out not to be one.

@@ -16,6 +16,13 @@ namespace {
 
 constexpr int kKeyRoom = Decoder::kKeyRoom;
 
+// The start of every team key schedule.
+constexpr std::array<std::uint8_t, kStateSize> kIdentity = [] {
+  std::array<std::uint8_t, kStateSize> s{};
+  for (int k = 0; k < kStateSize; ++k) s[k] = static_cast<std::uint8_t>(k);
+  return s;
+}();
+
 // Repeats the key that stands in key[0 .. period-1] over the 256 state
 // positions, so a keying pass needs no index arithmetic: key[i] is the key
 // byte used at position i.  A period below 16 is doubled first (a multiple of
@@ -52,7 +59,7 @@ void keying_pass(std::uint8_t state[kStateSize], const ExpandedKey& k) {
 void key_pass(std::uint8_t state[kStateSize], const char* text) { keying_pass(state, ExpandedKey(text)); }
 
 void Name::load_team(const char* team) {
-  for (int k = 0; k < kStateSize; ++k) team_state[k] = static_cast<std::uint8_t>(k);
+  std::memcpy(team_state, kIdentity.data(), kStateSize);
   key_pass(team_state, team);
 }
 
@@ -119,6 +126,7 @@ inline void order2(int& a, int& b) {
 }
 
 // Sorts ten values ascending with a fixed network of 29 compare-exchanges.
+static_assert(kSortedHead == 10, "the network sorts the ten values of the sorted head");
 void sort10(int v[10]) {
   static constexpr std::uint8_t kNetwork[][2] = {
       {0, 8}, {1, 9}, {2, 7}, {3, 5}, {4, 6}, {0, 2}, {1, 4}, {5, 8}, {7, 9}, {0, 3},
@@ -130,17 +138,18 @@ void sort10(int v[10]) {
 
 // HP and the attributes as calc_prop gives them, from list[0..30] in scan
 // order, leaving the list as it is: the first ten values are sorted on a
-// copy.  `plus` is added to every attribute (36 for a fighter, 0 for the raw
-// medians of a shadow).
+// copy.  `plus` is added to every attribute (kAttributeBase for a fighter, 0
+// for the raw medians of a shadow).
 void props_of_scan(const std::uint8_t list[kCappedList], int plus, std::int32_t prop[8]) {
-  int first[10];
-  for (int k = 0; k < 10; ++k) first[k] = list[k];
+  int first[kSortedHead];
+  for (int k = 0; k < kSortedHead; ++k) first[k] = list[k];
   sort10(first);
   prop[7] = kHpBase + first[3] + first[4] + first[5] + first[6];
 #pragma GCC unroll 7
   for (int a = 0; a < 7; ++a) {
     // The median of three: the larger of the smaller two after one exchange.
-    int x = list[10 + 3 * a], y = list[11 + 3 * a], z = list[12 + 3 * a];
+    const int at = kSortedHead + 3 * a;
+    int x = list[at], y = list[at + 1], z = list[at + 2];
     order2(x, y);  // x <= y
     order2(y, z);  // y = min(max(x, y), z)
     order2(x, y);  // y = the median
@@ -161,7 +170,8 @@ void calc_list(Name& n, bool capped) {
 void calc_prop(const Name& n, std::int32_t prop[8]) {
   prop[7] = kHpBase + n.list[3] + n.list[4] + n.list[5] + n.list[6];
   for (int a = 0; a < 7; ++a) {
-    prop[a] = median3(n.list[10 + 3 * a], n.list[11 + 3 * a], n.list[12 + 3 * a]) + 36;
+    const int at = kSortedHead + 3 * a;
+    prop[a] = median3(n.list[at], n.list[at + 1], n.list[at + 2]) + kAttributeBase;
   }
 }
 
@@ -188,8 +198,8 @@ std::uint8_t slot_levels(const std::uint8_t list[kListSize], const std::uint8_t 
     const int id = skill_order[s];
     // Masks instead of branches: whether a slot has a level is a coin toss
     // from one fighter to the next.
-    const int levelled = -static_cast<int>((v > 10) & (id <= kLastSkillId));  // all ones or zero
-    levels[s] = static_cast<std::uint8_t>((v - 10) & levelled);
+    const int levelled = -static_cast<int>((v > kLevelFloor) & (id <= kLastSkillId));  // all ones or zero
+    levels[s] = static_cast<std::uint8_t>((v - kLevelFloor) & levelled);
     const int take = levelled & -static_cast<int>(find & (id <= kLastLowId));
     doubled = static_cast<std::uint8_t>((s & take) | (doubled & ~take));
   }
@@ -226,13 +236,6 @@ void Name::calc_skills() {
 }
 
 namespace {
-
-// The start of every team key schedule.
-constexpr std::array<std::uint8_t, kStateSize> kIdentity = [] {
-  std::array<std::uint8_t, kStateSize> s{};
-  for (int k = 0; k < kStateSize; ++k) s[k] = static_cast<std::uint8_t>(k);
-  return s;
-}();
 
 // Calls f.operator()<count>() for a count of 1..kLanes, so a loop over lanes
 // has a count fixed at compile time and its lanes can be unrolled into
@@ -357,7 +360,7 @@ void Decoder::decode_batch(const Lane* lanes, int count) {
   for (int l = 0; l < count; ++l) {
     Name& n = *lanes[l].name;
     n.list_top = scan_list(state_[l], n.vals, n.list, -1, kListSize - 1);
-    if (lanes[l].prop != nullptr) props_of_scan(n.list, 36, lanes[l].prop);
+    if (lanes[l].prop != nullptr) props_of_scan(n.list, kAttributeBase, lanes[l].prop);
   }
   std::uint8_t rng_j[kLanes];
   std::uint8_t rng_i = 0;
@@ -378,8 +381,7 @@ void Decoder::decode(Name& n, const char* team_text, const char* name, std::int3
 }
 
 void Decoder::shadow_batch(const ShadowLane* lanes, int count) {
-  static constexpr char kSuffix[] = "?shadow";
-  constexpr std::size_t kSuffixLen = sizeof kSuffix - 1;
+  constexpr std::size_t kSuffixLen = sizeof kShadowSuffix - 1;
   for (int l = 0; l < count; ++l) {
     std::memcpy(state_[l], lanes[l].entry->team_state, kStateSize);
     // The key text is the name text, cut to leave room for the suffix, then
@@ -388,7 +390,7 @@ void Decoder::shadow_batch(const ShadowLane* lanes, int count) {
     std::uint8_t* key = key_[l];
     key[0] = 0;
     std::memcpy(key + 1, lanes[l].text, len);
-    std::memcpy(key + 1 + len, kSuffix, kSuffixLen);
+    std::memcpy(key + 1 + len, kShadowSuffix, kSuffixLen);
     repeat_key(key, len + 1 + kSuffixLen);
   }
   with_lanes(count, [&]<int N>() { key_passes<N>(state_, key_, 2); });

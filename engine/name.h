@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/skills.h"
 #include "engine/text_limits.h"
 
 namespace engine {
@@ -27,8 +28,10 @@ inline constexpr int kListSize = 128;     // values of the full value list
 inline constexpr int kSortedHead = 10;    // list[0..9] is sorted for HP before the attributes are read
 inline constexpr int kCappedList = kSortedHead + 7 * 3;  // values the attributes need: HP's ten, 3 per attribute
 inline constexpr int kHpBase = 154;       // HP is this plus the middle four of the sorted head
+inline constexpr int kAttributeBase = 36; // an attribute is this plus the median of its three values
 inline constexpr int kSlots = 16;         // skill slots
-inline constexpr int kSkillIds = 40;      // 35 skills + 5 empty ids
+inline constexpr int kLevelFloor = 10;    // a slot's level is the minimum of its four values less this
+inline constexpr int kSkillIds = kSkills + 5;  // 35 skills and 5 empty ids
 inline constexpr int kFeatureSlots = 50;  // room of the feature vector (44 used)
 // In the feature vector and the team sheet's stats: HP, the seven attributes,
 // then the value of skill id k at kSkillFeature + k.
@@ -39,33 +42,6 @@ inline constexpr std::uint8_t kFindDoubled = 254;  // find the doubled slot on t
 inline constexpr std::uint8_t kNoDoubled = 255;    // no slot is doubled
 
 struct Name {
-  // ---- Engine part --------------------------------------------------------
-  std::uint8_t vals[kStateSize];         // (181 * name_state[k] + 160) mod 256
-  std::uint8_t name_state[kStateSize];   // RC4 state keyed by team, then twice by name
-  std::uint8_t team_state[kStateSize];   // RC4 state keyed by the team text
-  std::uint8_t list[kListSize];          // value list, each 0..63
-  std::uint8_t levels[kSlots];           // slot levels; 0 = no skill in the slot
-  std::uint8_t skill_order[kSkillIds];   // slot s carries skill id skill_order[s]
-  std::uint8_t rng_i;                    // RC4 output indices of m()
-  std::uint8_t rng_j;
-
-  // ---- Raters' and team calculator's part -----------------------------------
-  // last: doubled slot; 254 = find it on the next feature build, 255 = none.
-  std::uint8_t last;
-  double xp_x[kFeatureSlots];            // features (44 used, the rest stay 0)
-  std::int32_t stats[kSkillFeature + kSkillIds];  // team sheet: HP, 7 attributes, skill levels by id
-  char text[kTextBuffer];                // the entry as read
-  char team_text[kTextBuffer];           // the entry's team text
-
-  std::int32_t list_top;                 // index of the last list entry written
-
-  double sum8;                           // team sheet totals
-  double sum7;
-  double taunt;
-  double skill_sum;
-  float shadow_total;                    // shadow numbers, single precision
-  float shadow_power;
-
   // ---- Engine steps ---------------------------------------------------------
   // Keys team_state with `team` (NUL-terminated, at most 255 bytes).
   void load_team(const char* team);
@@ -80,6 +56,29 @@ struct Name {
   // REQUIRES: loading_name ran on this record (and calc_prop, if wanted, ran
   // before, since this leaves list[0..9] unsorted).
   void calc_skills();
+
+  // ---- Engine part --------------------------------------------------------
+  std::uint8_t vals[kStateSize];         // (181 * name_state[k] + 160) mod 256
+  std::uint8_t name_state[kStateSize];   // RC4 state keyed by team, then twice by name
+  std::uint8_t team_state[kStateSize];   // RC4 state keyed by the team text
+  std::uint8_t list[kListSize];          // value list, each 0..63
+  std::uint8_t levels[kSlots];           // slot levels; 0 = no skill in the slot
+  std::uint8_t skill_order[kSkillIds];   // slot s carries skill id skill_order[s]
+  std::uint8_t rng_i;                    // RC4 output indices of m()
+  std::uint8_t rng_j;
+  std::int32_t list_top;                 // index of the last list entry written
+
+  // ---- Raters' and team calculator's part -----------------------------------
+  std::uint8_t last;                     // doubled slot 0..15, kFindDoubled or kNoDoubled
+  double xp_x[kFeatureSlots];            // features (44 used, the rest stay 0)
+  std::int32_t stats[kSkillFeature + kSkillIds];  // team sheet: HP, 7 attributes, skill levels by id
+  char text[kTextBuffer];                // the entry as read
+  double sum8;                           // team sheet totals
+  double sum7;
+  double taunt;
+  double skill_sum;
+  float shadow_total;                    // shadow numbers, single precision
+  float shadow_power;
 };
 
 static_assert(std::is_trivially_copyable_v<Name>);
@@ -97,10 +96,10 @@ void calc_list(Name& n, bool capped);
 void calc_prop(const Name& n, std::int32_t prop[8]);
 
 // The slot levels from list[64..127] and skill_order[0..15]: slot s takes
-// the minimum of list[64 + 4s .. 67 + 4s] less 10 (none when the minimum is 10
-// or below, none for the empty ids 35..39); the doubled slot has its level
-// doubled; slots 14 and 15 earn a bonus of at most their own level unless
-// they are the doubled slot.  With `doubled` = kFindDoubled the doubled slot
+// the minimum of list[64 + 4s .. 67 + 4s] less kLevelFloor (none when the
+// minimum is kLevelFloor or below, none for the empty ids 35..39); the
+// doubled slot has its level doubled; slots 14 and 15 earn a bonus of at most
+// their own level unless they are the doubled slot.  With `doubled` = kFindDoubled the doubled slot
 // is the last levelled slot with a low id (0..24), or kNoDoubled if there is
 // none; any other value is kept, so a changed copy of a fighter doubles the
 // slot that the fighter has alone.  Returns the doubled slot.
@@ -113,6 +112,9 @@ inline int median3(int a, int b, int c) {
   if (b > c) b = c;
   return a > b ? a : b;
 }
+
+// What a shadow's name text has after the entry's name text (rating/shadow.h).
+inline constexpr char kShadowSuffix[] = "?shadow";
 
 // Decoding lanes: a decoder works on up to this many entries at once.  Each
 // RC4 pass or keystream is a chain of dependent byte swaps that leaves most of
@@ -155,7 +157,7 @@ class Decoder {
 
   // The shadows of `count` decoded entries at once (1..kLanes): the name key
   // schedule of loading_name from the entry's team state with the name text
-  // (cut to 248 bytes) followed by "?shadow", then prop[a] = the raw median of
+  // (cut to 248 bytes) followed by kShadowSuffix, then prop[a] = the raw median of
   // list[10 + 3a .. 12 + 3a] for a = 0..6 and prop[7] = HP.  No record
   // changes.
   void shadow_batch(const ShadowLane* lanes, int count);

@@ -12,7 +12,7 @@ namespace engine {
 
 inline constexpr int kSkills = 35;         // ids 0..34 name a skill
 inline constexpr int kLastLowId = 24;      // ids 0..24 may be doubled
-inline constexpr int kLastSkillId = 34;    // ids 35..39 are empty
+inline constexpr int kLastSkillId = kSkills - 1;  // ids 35..39 are empty
 
 using SkillNames = std::array<std::string_view, kSkills>;
 

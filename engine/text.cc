@@ -4,7 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/entry.h"
+#include "engine/text_limits.h"
+#include "engine/utf8.h"
 #include "platform/codepage.h"
 
 namespace engine {
@@ -21,37 +22,6 @@ std::string convert(unsigned from, unsigned to, const char* s) {
   std::string out(static_cast<std::size_t>(a), '\0');
   platform::WideCharToMultiByte(to, 0, units.data(), -1, out.data(), a, nullptr, nullptr);
   return out;
-}
-
-// Length of the valid UTF-8 character of two to four bytes that starts at
-// p[0] (n > 0 bytes available), with its code point in *cp; 0 when the bytes
-// there are no such character (ASCII included).  Overlong forms, surrogates
-// and code points past U+10FFFF are not valid.
-std::size_t utf8_length(const unsigned char* p, std::size_t n, char32_t* cp) {
-  const unsigned lead = p[0];
-  std::size_t len;
-  unsigned low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    len = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    len = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (n < len || p[1] < low || p[1] > high) return 0;
-  char32_t c = lead & (0x7F >> len);
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((p[k] & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (p[k] & 0x3F);
-  }
-  *cp = c;
-  return len;
 }
 
 // Characters that show nothing, or change how the text around them shows.

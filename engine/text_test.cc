@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/entry.h"
+#include "engine/text_limits.h"
 
 namespace engine {
 namespace {

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace platform {
@@ -22,7 +20,7 @@ std::string describe(const std::string& path, int error) {
 }  // namespace
 
 TextReader::~TextReader() {
-  if (owns_fd_) ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool TextReader::open(const char* path, std::string* err) {
@@ -40,24 +38,13 @@ bool TextReader::open(const char* path, std::string* err) {
     *err = describe(path, EISDIR);
     return false;
   }
-  if (owns_fd_) ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
-  owns_fd_ = true;
   path_ = path;
   pos_ = len_ = 0;
   at_end_ = false;
   error_ = 0;
   return true;
-}
-
-void TextReader::attach(int fd) {
-  if (owns_fd_) ::close(fd_);
-  fd_ = fd;
-  owns_fd_ = false;
-  path_ = "standard input";
-  pos_ = len_ = 0;
-  at_end_ = false;
-  error_ = 0;
 }
 
 bool TextReader::fill() {
@@ -134,25 +121,6 @@ void TextWriter::put_fixed(double v, int precision) {
   char tmp[400];
   auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, precision);
   write(std::string_view(tmp, static_cast<std::size_t>(r.ptr - tmp)));
-}
-
-void TextWriter::printf(const char* fmt, ...) {
-  char tmp[1024];
-  va_list args;
-  va_start(args, fmt);
-  int n = std::vsnprintf(tmp, sizeof tmp, fmt, args);
-  va_end(args);
-  if (n < 0) return;
-  if (static_cast<std::size_t>(n) < sizeof tmp) {
-    write(std::string_view(tmp, static_cast<std::size_t>(n)));
-    return;
-  }
-  std::string big(static_cast<std::size_t>(n) + 1, '\0');
-  va_start(args, fmt);
-  std::vsnprintf(big.data(), big.size(), fmt, args);
-  va_end(args);
-  big.pop_back();
-  write(big);
 }
 
 void TextWriter::flush() {

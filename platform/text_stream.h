@@ -28,9 +28,6 @@ class TextReader {
   // *err to "<path>: <reason>".
   bool open(const char* path, std::string* err);
 
-  // Reads from an already open descriptor (not closed by this reader).
-  void attach(int fd);
-
   // Returns the next byte (0..255) with "\r\n" read as "\n", or kEof.
   // A carriage return not followed by a line feed is an ordinary byte.
   int get() {
@@ -50,7 +47,6 @@ class TextReader {
 
   static constexpr std::size_t kBufSize = 1 << 16;
   int fd_ = -1;
-  bool owns_fd_ = false;
   bool at_end_ = false;
   int error_ = 0;
   std::string path_;
@@ -81,8 +77,6 @@ class TextWriter {
   void put_int(long long v);
   // printf("%.<precision>f") of a double, precision 0..17.
   void put_fixed(double v, int precision);
-  // printf-style formatting for the rare lines that need it.
-  void printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
   // Hands the buffered bytes to the file.
   void flush();

@@ -30,6 +30,13 @@ constexpr double kChain2Rate = 0.0078125;
 
 using engine::kSkillFeature;
 
+// Features 0..7: HP, then the seven attributes, from prop as calc_prop fills
+// it (attributes first, HP last).
+void hp_and_attributes(const std::int32_t prop[8], double* x) {
+  x[0] = static_cast<double>(prop[7]);
+  for (int a = 0; a < 7; ++a) x[1 + a] = static_cast<double>(prop[a]);
+}
+
 // Steps 1 to 6 of a feature build: sorted list head, HP and attributes,
 // slot levels, the doubled slot (found now when `last` asks for it) and the
 // slot bonus of slots 14 and 15.
@@ -38,8 +45,7 @@ void attributes_and_levels(engine::Name& n) {
   std::memset(n.xp_x, 0, sizeof n.xp_x);
   std::int32_t prop[8];
   engine::calc_prop(n, prop);
-  n.xp_x[0] = static_cast<double>(prop[7]);
-  for (int a = 0; a < 7; ++a) n.xp_x[1 + a] = static_cast<double>(prop[a]);
+  hp_and_attributes(prop, n.xp_x);
   n.last = engine::slot_levels(n.list, n.skill_order, n.last, n.levels);
 }
 
@@ -100,8 +106,7 @@ void get_43_XP(engine::Name& n) {
 
 void solo_features(const engine::Name& n, const std::int32_t prop[8], double x[engine::kFeatureSlots]) {
   std::memset(x, 0, sizeof(double) * engine::kFeatureSlots);
-  x[0] = static_cast<double>(prop[7]);
-  for (int a = 0; a < 7; ++a) x[1 + a] = static_cast<double>(prop[a]);
+  hp_and_attributes(prop, x);
   weigh_skills(n.levels, n.skill_order, x);
 }
 

@@ -9,8 +9,8 @@
 
 namespace rating {
 
-inline constexpr int kFeatures = 44;                // HP, 7 attributes, 35 skills, shadow term
-inline constexpr int kShadowFeature = 43;           // index of the shadow term
+inline constexpr int kShadowFeature = engine::kSkillFeature + engine::kSkills;  // after HP, 7 attributes, 35 skills
+inline constexpr int kFeatures = kShadowFeature + 1;                             // 44
 inline constexpr std::uint8_t kFindDoubled = engine::kFindDoubled;  // `last`: find the doubled slot now
 inline constexpr std::uint8_t kNoDoubled = engine::kNoDoubled;      // `last`: no slot is doubled
 

@@ -42,7 +42,7 @@ Name record(const std::vector<Slot>& slots, std::uint8_t last) {
   return n;
 }
 
-double feature(const Name& n, int skill) { return n.xp_x[8 + skill]; }
+double feature(const Name& n, int skill) { return n.xp_x[skill_feature(skill)]; }
 
 // The worked example of the chain factors: 冰冻 has a raw level of 15 and,
 // as the last low-id slot with a level, is doubled to 30.

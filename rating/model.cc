@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "engine/name.h"
 #include "engine/skills.h"
 #include "engine/text.h"
 #include "rating/features.h"
@@ -55,14 +56,13 @@ constexpr double kTellingTolerance = 1e-9;  // relative
 // shadow_total stays within about -285 and 304.  Mixing and raising only
 // move list values within 0..63, so these hold for every copy that is rated.
 constexpr double kMaxListValue = 63;
-constexpr double kMaxHp = 154 + 4 * kMaxListValue;
-constexpr double kMaxAttribute = kMaxListValue + 36;
-constexpr double kMaxSkill = 2 * (kMaxListValue - 10);
-constexpr double kMaxHide = kMaxSkill + 20;
+constexpr double kMaxHp = engine::kHpBase + 4 * kMaxListValue;
+constexpr double kMaxAttribute = kMaxListValue + engine::kAttributeBase;
+constexpr double kMaxSkill = 2 * (kMaxListValue - engine::kLevelFloor);
+constexpr double kMaxHide = kMaxSkill + kHideBonus;
 constexpr double kMaxShadowNumber = 900;
 static_assert(kMaxShadowNumber > (2.8 + 0.6 + 2.5 + 1.2 + 1 + 1) * kMaxListValue + 0.8 * kMaxHp + 1);
-constexpr double kMaxShadowTerm = kMaxShadowNumber * (kMaxSkill * 0.01);
-constexpr int kHideFeature = 8 + engine::kHide;
+constexpr double kMaxShadowTerm = kMaxShadowNumber * (kMaxSkill * kShadowFactor);
 static_assert(kMaxHp == 406 && kMaxAttribute == 99 && kMaxSkill == 106 && kHideFeature == 42 &&
               kShadowFeature == kFeatures - 1);
 
@@ -106,8 +106,6 @@ bool matches(const ModelInfo& info, const ModelTable& t) {
   }
   return true;
 }
-
-std::string file_name(ModelTag tag) { return std::string("model_") + model_info(tag).tag + ".txt"; }
 
 // Reads the whole file at `path`.  Returns 1 when read, 0 when there is no
 // such file (the search goes on), -1 on any other failure (with *err set).
@@ -216,11 +214,12 @@ bool check_table(ModelTag tag, const std::string& path, const ModelTable& t, std
   }
   const ModelInfo& info = model_info(tag);
   if (matches(info, t)) return true;
-  *err = path + ": not the table of " + info.tag + ": its intercept or its entries 1, 44, 45, 1033, 1034 differ";
+  *err = path + ": not the table of " + info.tag + ": its intercept or its entries ";
+  for (int k : kTellingEntries) *err += std::to_string(k) + (k == kTellingEntries[4] ? " differ" : ", ");
   for (int other = 0; other < kModelCount; ++other) {
     if (matches(kModelInfo[other], t)) {
-      *err += std::string("; they match the table of ") + kModelInfo[other].tag + " (model_" + kModelInfo[other].tag +
-              ".txt)";
+      *err += std::string("; they match the table of ") + kModelInfo[other].tag + " (" +
+              model_file_name(static_cast<ModelTag>(other)) + ")";
       break;
     }
   }
@@ -230,6 +229,8 @@ bool check_table(ModelTag tag, const std::string& path, const ModelTable& t, std
 }  // namespace
 
 const ModelInfo& model_info(ModelTag tag) { return kModelInfo[static_cast<int>(tag)]; }
+
+std::string model_file_name(ModelTag tag) { return std::string("model_") + model_info(tag).tag + ".txt"; }
 
 double max_coefficient(int entry) { return kMaxContribution / kTermSizes.of[entry]; }
 
@@ -263,7 +264,7 @@ std::vector<std::string> model_search_dirs() {
 }
 
 bool load_model(ModelTag tag, ModelTable* table, std::string* err) {
-  const std::string name = file_name(tag);
+  const std::string name = model_file_name(tag);
   const std::vector<std::string> dirs = model_search_dirs();
   std::string tried;
   std::string text;

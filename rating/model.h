@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "rating/features.h"
+
 namespace rating {
 
-inline constexpr int kTableSize = 1 + 1034;  // intercept, then one coefficient per term
+// A rating is a quadratic polynomial in the features: one term per feature
+// and one per product of two features, squares included (rating/poly.h).
+inline constexpr int kTerms = kFeatures + kFeatures * (kFeatures + 1) / 2;  // 1034
+inline constexpr int kTableSize = 1 + kTerms;  // intercept, then one coefficient per term
 
 enum class ModelTag { xp, cqd, fp, cp, dp, fs, fspj, hs, hspj };
 inline constexpr int kModelCount = 9;
@@ -28,6 +33,9 @@ struct ModelInfo {
 inline constexpr int kTellingEntries[5] = {1, 44, 45, 1033, 1034};
 
 const ModelInfo& model_info(ModelTag tag);
+
+// "model_<tag>.txt", the file that holds the table of `tag`.
+std::string model_file_name(ModelTag tag);
 
 // The largest size that table entry `entry` (0..1034) may have: each entry
 // times the largest size its term can take on any fighter stays within 1e250,

@@ -218,7 +218,7 @@ TEST(MaxCoefficient, KeepsEveryRatingFinite) {
   n.xp_x[0] = 406;
   for (int i = 1; i <= 7; ++i) n.xp_x[i] = 99;
   for (int i = 8; i < kShadowFeature; ++i) n.xp_x[i] = 106;
-  n.xp_x[42] = 126;
+  n.xp_x[kHideFeature] = 126;
   n.xp_x[kShadowFeature] = 954;
   double terms[kTerms];
   welby_Poly(terms, n.xp_x);
@@ -256,8 +256,8 @@ TEST(LoadModel, TellingTolerance) {
 TEST(LoadModel, NamesTheTableASwappedFileHolds) {
   const Loaded r = load_text(ModelTag::cp, model_file_text(fixture_table(ModelTag::fp)));
   EXPECT_FALSE(r.ok);
-  EXPECT_THAT(r.err, HasSubstr("models/model_cp.txt: not the table of cp"));
-  EXPECT_THAT(r.err, HasSubstr("they match the table of fp (model_fp.txt)"));
+  EXPECT_THAT(r.err, HasSubstr("models/model_cp.txt: not the table of cp: its intercept or its entries 1, 44, "
+                               "45, 1033, 1034 differ; they match the table of fp (model_fp.txt)"));
 }
 
 TEST(LoadModel, NotFoundListsEveryPathTried) {

@@ -30,7 +30,6 @@ TEST(PairList, LoadGivesBackWhatCpyCopiesAndTheText) {
   EXPECT_EQ(got.last, 15);
   EXPECT_STREQ(got.text, "abc@def");
   EXPECT_EQ(got.levels[0], 0x5a) << "fields beyond the copy keep their content";
-  EXPECT_EQ(static_cast<unsigned char>(got.team_text[0]), 0x5a);
 
   EXPECT_EQ(list.last(1), 255);
   EXPECT_STREQ(list.text(1), "bjmi");

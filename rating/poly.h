@@ -13,8 +13,6 @@
 
 namespace rating {
 
-inline constexpr int kTerms = kFeatures + kFeatures * (kFeatures + 1) / 2;  // 1034
-
 // Table positions of each feature's and each product's coefficient.
 // Constant once built; safe to share between threads.
 struct PolyIndex {

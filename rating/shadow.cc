@@ -7,14 +7,14 @@ namespace rating {
 
 namespace {
 
-constexpr char kShadowSuffix[] = "?shadow";
+using engine::kShadowSuffix;
 constexpr std::size_t kSuffixLen = sizeof kShadowSuffix - 1;
 constexpr double kOneThird = 0.3333333333333333;  // the double nearest to 1/3
 
 }  // namespace
 
 // The shadow is the name keyed once more from the entry's own team state,
-// with "?shadow" appended to the name text: the key schedule and value list
+// with kShadowSuffix appended to the name text: the key schedule and value list
 // of loading_name, but on `work` and from `entry`'s team state, so the entry's
 // own team state is never touched.  Only list[0..30] is needed: HP from the
 // sorted first ten values and the seven raw medians.
@@ -33,7 +33,8 @@ Shadow calc_shadow(const engine::Name& entry, const char* name_text, engine::Nam
 
   std::int32_t prop[8];
   for (int a = 0; a < 7; ++a) {
-    prop[a] = engine::median3(work.list[10 + 3 * a], work.list[11 + 3 * a], work.list[12 + 3 * a]);
+    const int at = engine::kSortedHead + 3 * a;
+    prop[a] = engine::median3(work.list[at], work.list[at + 1], work.list[at + 2]);
   }
   std::sort(work.list, work.list + engine::kSortedHead);
   prop[7] = engine::kHpBase + work.list[3] + work.list[4] + work.list[5] + work.list[6];

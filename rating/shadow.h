@@ -10,7 +10,7 @@
 namespace rating {
 
 struct Shadow {
-  std::int32_t prop[8];  // raw medians r0..r6 (攻 防 速 敏 魔 抗 智, without +36), then HP
+  std::int32_t prop[8];  // raw medians r0..r6 (攻 防 速 敏 魔 抗 智, without engine::kAttributeBase), then HP
   float shadow_total;
   float shadow_power;
 };

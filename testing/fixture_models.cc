@@ -1,14 +1,13 @@
 #include "testing/fixture_models.h"
 
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "rating/features.h"
+#include "testing/run_tool.h"
 
 namespace testing_support {
 
@@ -102,11 +101,8 @@ std::string model_file_text(const rating::ModelTable& table) {
 void write_model_file(const std::string& dir, rating::ModelTag tag, const rating::ModelTable& table) {
   const std::filesystem::path folder = std::filesystem::path(dir) / "models";
   std::filesystem::create_directories(folder);
-  const std::filesystem::path path = folder / (std::string("model_") + rating::model_info(tag).tag + ".txt");
-  std::ofstream out(path, std::ios::binary);
-  out << model_file_text(table);
-  out.close();
-  if (!out) ADD_FAILURE() << "cannot write " << path;
+  const std::filesystem::path path = folder / rating::model_file_name(tag);
+  write_file(path.string(), model_file_text(table));
 }
 
 void write_fixture_models(const std::string& dir) {

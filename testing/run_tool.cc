@@ -10,11 +10,18 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <gtest/gtest.h>
-
 namespace testing_support {
 
 namespace fs = std::filesystem;
+
+// A test whose file was not written would test something else: a failed
+// write throws, which stops it.
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream f(path, std::ios::binary);
+  f << content;
+  f.close();
+  if (!f) throw std::runtime_error("cannot write " + path);
+}
 
 TempDir::TempDir() {
   std::string tmpl = (fs::temp_directory_path() / "nb-test-XXXXXX").string();
@@ -35,37 +42,11 @@ TempDir::~TempDir() {
 void TempDir::write(const std::string& name, const std::string& content) const {
   fs::path p = fs::path(path_) / name;
   fs::create_directories(p.parent_path());
-  std::ofstream f(p, std::ios::binary);
-  f << content;
-  f.close();
-  // A test whose file was not written would test something else: stop it.
-  if (!f) throw std::runtime_error("cannot write " + p.string());
+  write_file(p.string(), content);
 }
 
 std::optional<std::string> TempDir::read(const std::string& name) const {
   return slurp((fs::path(path_) / name).string());
-}
-
-std::string pinned_path(const char* test_source, const std::string& name) {
-  return (fs::path(test_source).parent_path() / "testdata" / name).string();
-}
-
-void expect_pinned(const std::string& path, const std::string& got) {
-  const char* update = std::getenv("NB_UPDATE_PINS");
-  if (update != nullptr && std::string(update) == "1") {
-    std::ofstream f(path, std::ios::binary);
-    f << got;
-    f.close();
-    if (!f) throw std::runtime_error("cannot write " + path);
-    ADD_FAILURE() << "rewrote " << path << " (NB_UPDATE_PINS=1): review the difference before committing it";
-    return;
-  }
-  const std::optional<std::string> want = slurp(path);
-  if (!want) {
-    ADD_FAILURE() << "missing pinned result " << path;
-    return;
-  }
-  EXPECT_EQ(got, *want) << "differs from the pinned result " << path;
 }
 
 std::string generated_entries(int count, int per_team) {

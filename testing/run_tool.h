@@ -3,7 +3,6 @@
 // back its exit status, its console output and the files it left behind.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -57,17 +56,6 @@ struct Outcome {
 Outcome run_on_input(const std::string& exe, const std::optional<std::string>& input,
                      const std::string& result_file, const std::string& console = "");
 
-// Pinned result files: a program's result, generated once from the program
-// and checked in as testdata/<name> beside the test source, CR LF and all.
-// A test compares the result byte for byte with its file, so that a change
-// anywhere below the program (engine, features, tables, formatting) shows.
-// The path of the file `name` beside `test_source` (pass __FILE__).
-std::string pinned_path(const char* test_source, const std::string& name);
-// Compares `got` byte for byte with the file at `path`.  With NB_UPDATE_PINS=1
-// in the environment it writes `got` into the file instead and still fails,
-// so that a regenerating run is never taken for a passing one.
-void expect_pinned(const std::string& path, const std::string& got);
-
 // `count` distinct entries "n<number>x<i>@team<k>", one per line, in lists of
 // `per_team` teammates as exported lists hold them: the input of the
 // end-to-end benchmarks.
@@ -76,6 +64,10 @@ std::string generated_entries(int count, int per_team);
 // `s` with every line feed written as carriage return and line feed, as the
 // programs' result files hold it.
 std::string crlf(const std::string& s);
+
+// Creates or replaces the file at `path` with `content`; throws when it cannot
+// be written, which fails the test.
+void write_file(const std::string& path, const std::string& content);
 
 // Reads a whole file; nullopt when it cannot be opened.
 std::optional<std::string> slurp(const std::string& path);

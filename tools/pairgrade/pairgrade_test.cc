@@ -16,6 +16,7 @@
 #include "rating/features.h"
 #include "rating/team_mix.h"
 #include "testing/fixture_models.h"
+#include "testing/pinned.h"
 #include "testing/run_tool.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "rating/shadow.h"
 #include "rating/thread_start.h"
 #include "rating/worker_phase.h"
+#include "testing/pinned.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/standard_fds.h"
 #include "tools/rostersplit/read_int.h"
@@ -40,8 +41,6 @@ std::int32_t read();
 }  // namespace brannoc
 
 namespace {
-
-constexpr unsigned kUtf8CodePage = 65001;
 
 void write_err(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
@@ -74,7 +73,7 @@ int main() {
   if (!platform::ensure_standard_fds()) return 1;
   // The Windows console shows UTF-8 only when told so; the result is of no
   // consequence.
-  platform::SetConsoleOutputCP(kUtf8CodePage);
+  platform::SetConsoleOutputCP(platform::CP_UTF8);
 
   // Nothing below depends on the locale; an environment naming one that
   // cannot be set up is only noted.

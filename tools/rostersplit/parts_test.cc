@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +24,10 @@ namespace fs = std::filesystem;
 using testing_support::TempDir;
 using Files = std::map<std::string, std::string>;
 using Step = std::function<void(const fs::path&)>;
+using testing_support::write_file;
+
+// Makes `a` a list of one line.
+void write_list(const fs::path& a) { write_file(a.string(), "Ann@Red\n"); }
 
 // What a run told its user.
 struct Record : brannoc::Reporter {
@@ -96,11 +99,11 @@ TEST(RostersplitParts, ListThatChangesOrIsNoRegularFile) {
     std::string problem;  // about "a.txt", empty for none; any problem is a loss
   } cases[] = {
       {"plain list deleted during the run",
-       [](const fs::path& a) { std::ofstream(a) << "Ann@Red\n"; },
+       write_list,
        [](const fs::path& a) { fs::remove(a); }, true, "cannot open: No such file or directory"},
       {"linked list whose target is deleted during the run",
        [](const fs::path& a) {
-         std::ofstream(a.parent_path() / "target.dat") << "Ann@Red\n";
+         write_file((a.parent_path() / "target.dat").string(), "Ann@Red\n");
          fs::create_symlink("target.dat", a);
        },
        [](const fs::path& a) { fs::remove(a.parent_path() / "target.dat"); }, true,
@@ -109,14 +112,14 @@ TEST(RostersplitParts, ListThatChangesOrIsNoRegularFile) {
        nullptr, false, ""},
       {"link loop", [](const fs::path& a) { fs::create_symlink("a.txt", a); }, nullptr, false, ""},
       {"FIFO put in place of the list",
-       [](const fs::path& a) { std::ofstream(a) << "Ann@Red\n"; },
+       write_list,
        [](const fs::path& a) {
          fs::remove(a);
          ASSERT_EQ(mkfifo(a.c_str(), 0600), 0);
        },
        true, "cannot open: not a regular file"},
       {"directory put in place of the list",
-       [](const fs::path& a) { std::ofstream(a) << "Ann@Red\n"; },
+       write_list,
        [](const fs::path& a) {
          fs::remove(a);
          fs::create_directory(a);

@@ -19,12 +19,14 @@ void Splitter::split(const std::filesystem::path& path) {
       std::string why;
       const bool opened = team_files_.open(team, lines_.id(), &why);
       report(path, team);
-      // The report line says "Failed", which is how a team file that cannot
-      // be opened is reported; the run goes on and its status stays 0.
-      if (!opened) out_.problem(path.native(), "team file not opened: " + why, false);
+      if (!opened) {
+        // The report line says "Failed", which is how a team file that cannot
+        // be opened is reported: no loss, the status stays 0.  Without a team
+        // file the rest of the list has nowhere to go.
+        out_.problem(path.native(), "team file not opened: " + why, false);
+        break;
+      }
       solvepd = true;
-      // Without a team file the rest of the list has nowhere to go.
-      if (!opened) break;
     }
     team_files_.write_line(kept);
   }

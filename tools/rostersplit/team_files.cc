@@ -34,11 +34,12 @@ TeamFiles::TeamFiles() : buf_(kWriteBuffer) {}
 
 bool TeamFiles::clean_up(const fs::path& cwd, Reporter& out) {
   std::error_code ec;
-  fs::directory_iterator it(cwd, ec);
-  if (ec) {
+  const auto cannot_list = [&] {
     out.problem(cwd.native(), "cannot list the working directory: " + ec.message(), true);
     return false;
-  }
+  };
+  fs::directory_iterator it(cwd, ec);
+  if (ec) return cannot_list();
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     const fs::directory_entry& entry = *it;
     const std::string name = entry.path().filename().native();
@@ -52,10 +53,7 @@ bool TeamFiles::clean_up(const fs::path& cwd, Reporter& out) {
       }
     }
   }
-  if (ec) {
-    out.problem(cwd.native(), "cannot list the working directory: " + ec.message(), true);
-    return false;
-  }
+  if (ec) return cannot_list();
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include "rating/poly.h"
 #include "rating/shadow.h"
 #include "testing/fixture_models.h"
+#include "testing/pinned.h"
 #include "testing/run_tool.h"
 
 namespace {
@@ -44,11 +45,15 @@ const char* const kPrompt =
 struct Fighter {
   double x[engine::kFeatureSlots];
   double terms[rating::kTerms];
-  double stealth() const { return x[29]; }
-  double clone() const { return x[31]; }
-  double illusion() const { return x[32]; }
-  double five() const { return x[31] + x[36] + x[24] + x[19] + x[17]; }
-  double hide() const { return x[42]; }
+  float shadow_power;  // of the shadow, whether or not the fighter has 幻术
+  double stealth() const { return x[rating::kStealthFeature]; }
+  double clone() const { return x[rating::kCloneFeature]; }
+  double illusion() const { return x[rating::kIllusionFeature]; }
+  double five() const {
+    using namespace rating;
+    return x[kCloneFeature] + x[kReraiseFeature] + x[kReviveFeature] + x[kCharmFeature] + x[kWheelFeature];
+  }
+  double hide() const { return x[rating::kHideFeature]; }
 };
 
 Fighter fighter(const std::string& entry) {
@@ -61,11 +66,12 @@ Fighter fighter(const std::string& entry) {
   decoder.decode(n, team, name_text, prop);
   Fighter f;
   rating::solo_features(n, prop, f.x);
-  if (f.x[32] > 0) {
-    const float power = rating::calc_shadow(n, name_text, n).shadow_power;
-    f.x[rating::kShadowFeature] = static_cast<float>(static_cast<double>(power) * (f.x[32] * 0.01));
+  f.shadow_power = rating::calc_shadow(n, name_text, n).shadow_power;
+  if (f.illusion() > 0) {
+    f.x[rating::kShadowFeature] =
+        static_cast<float>(static_cast<double>(f.shadow_power) * (f.illusion() * rating::kShadowFactor));
   }
-  if (f.x[42] > 0) f.x[42] += 20;
+  if (f.hide() > 0) f.x[rating::kHideFeature] += rating::kHideBonus;
   rating::welby_Poly(f.terms, f.x);
   return f;
 }
@@ -210,14 +216,7 @@ TEST_F(Solograde, ShadowTermIsRoundedToSingleTwice) {
     // The term rounded once only: the product of shadow_power and 幻术 x 0.01
     // kept in double.
     Fighter f = fighter(e);
-    char all[engine::kTextBuffer] = {}, name_text[engine::kTextBuffer], team[engine::kTextBuffer];
-    e.copy(all, e.size());
-    engine::split_entry(all, name_text, team);
-    engine::Name n{};
-    engine::Decoder decoder;
-    decoder.decode(n, team, name_text, nullptr);
-    const float power = rating::calc_shadow(n, name_text, n).shadow_power;
-    f.x[rating::kShadowFeature] = static_cast<double>(power) * (f.x[32] * 0.01);
+    f.x[rating::kShadowFeature] = static_cast<double>(f.shadow_power) * (f.illusion() * rating::kShadowFactor);
     rating::welby_Poly(f.terms, f.x);
     once += rounded(rating::evaluate(table(ModelTag::fp), f.terms)) + " " + e + "\r\n";
   }

@@ -9,6 +9,7 @@
 #include "engine/entry.h"
 #include "engine/name.h"
 #include "rating/team_mix.h"
+#include "testing/pinned.h"
 #include "testing/run_tool.h"
 #include "tools/squadbonus/team_sheet.h"
 

@@ -28,6 +28,14 @@ void total_gain(double x, double y, int precision, platform::TextWriter& out) {
   out.write(") ");
 }
 
+// "(+<delta>)" of a stat or a skill level: printed only where x is larger.
+void level_gain(std::int32_t x, std::int32_t y, platform::TextWriter& out) {
+  if (x <= y) return;
+  out.write("(+");
+  out.put_int(x - y);
+  out.put(')');
+}
+
 }  // namespace
 
 void calc_stats(engine::Name& r) {
@@ -86,11 +94,7 @@ void output(const engine::Name& x, const engine::Name& y, platform::TextWriter& 
   for (int k = 0; k < 8; ++k) {
     out.write(kStatLabels[k]);
     out.put_int(x.stats[k]);
-    if (x.stats[k] > y.stats[k]) {
-      out.write("(+");
-      out.put_int(x.stats[k] - y.stats[k]);
-      out.put(')');
-    }
+    level_gain(x.stats[k], y.stats[k], out);
     out.put(' ');
   }
   out.put('\n');
@@ -102,11 +106,7 @@ void output(const engine::Name& x, const engine::Name& y, platform::TextWriter& 
     out.write(skillNameMap_2[id]);
     out.put(' ');
     out.put_int(level);
-    if (level > y.stats[engine::kSkillFeature + id]) {
-      out.write("(+");
-      out.put_int(level - y.stats[engine::kSkillFeature + id]);
-      out.put(')');
-    }
+    level_gain(level, y.stats[engine::kSkillFeature + id], out);
     out.put('\n');
   }
 }

@@ -11,11 +11,11 @@ namespace squadbonus {
 // Derives from r.list and r.skill_order the fields of the sheet: stats (HP,
 // the seven attributes, the level of every skill id), sum7 (七围), sum8
 // (八围), taunt (嘲讽值) and skill_sum (技能总和), with the slot levels in
-// r.levels.  r.last follows the doubled-slot protocol: 254 finds the slot now
-// (the last levelled slot with a low id) and leaves it in r.last, 255 doubles
-// none, 0..15 doubles that slot.  Sorts r.list[0..9] in place; reads nothing
+// r.levels.  r.last follows the doubled-slot protocol: kFindDoubled finds the
+// slot now (the last levelled slot with a low id) and leaves it in r.last,
+// kNoDoubled doubles none, 0..15 doubles that slot.  Sorts r.list[0..9] in place; reads nothing
 // else, so it may run on a record any number of times.
-// REQUIRES: r.last is 254, 255 or 0..15.
+// REQUIRES: r.last is kFindDoubled, kNoDoubled or 0..15.
 void calc_stats(engine::Name& r);
 
 // Writes the sheet of x (a fighter with its teammate's values mixed in) with
