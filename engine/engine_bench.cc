@@ -46,22 +46,55 @@ void BM_DecodeSharedTeam(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeSharedTeam);
 
-// Two entries of one team decoded side by side; the time is per entry.
-void BM_DecodePairSharedTeam(benchmark::State& state) {
+// Batches of entries decoded side by side, with one team text for all or a
+// team text of its own for every entry; the argument is the batch size
+// (1..kLanes, each a lane count of the interleaved loops) and the time is per
+// entry.
+void decode_batches(benchmark::State& state, bool shared_team) {
   auto names = sample_names(1024);
-  engine::Name a{}, b{};
+  const int count = static_cast<int>(state.range(0));
+  engine::Name records[engine::kLanes]{};
+  std::int32_t props[engine::kLanes][8];
+  engine::Decoder::Lane lanes[engine::kLanes];
   engine::Decoder decoder;
-  std::int32_t pa[8], pb[8];
   std::size_t i = 0;
   for (auto _ : state) {
-    decoder.decode2(a, "team", names[i & 1023].c_str(), pa, b, "team", names[(i + 1) & 1023].c_str(), pb);
-    i += 2;
-    benchmark::DoNotOptimize(a.levels);
-    benchmark::DoNotOptimize(b.levels);
+    for (int l = 0; l < count; ++l) {
+      const char* text = names[(i + l) & 1023].c_str();
+      lanes[l] = {&records[l], shared_team ? "team" : text, text, props[l]};
+    }
+    decoder.decode_batch(lanes, count);
+    i += count;
+    benchmark::DoNotOptimize(records);
   }
-  state.SetItemsProcessed(2 * state.iterations());
+  state.SetItemsProcessed(count * state.iterations());
 }
-BENCHMARK(BM_DecodePairSharedTeam);
+
+void BM_DecodeBatchSharedTeam(benchmark::State& state) { decode_batches(state, true); }
+BENCHMARK(BM_DecodeBatchSharedTeam)->DenseRange(1, engine::kLanes);
+
+void BM_DecodeBatchOwnTeams(benchmark::State& state) { decode_batches(state, false); }
+BENCHMARK(BM_DecodeBatchOwnTeams)->DenseRange(1, engine::kLanes);
+
+// The shadows of a batch of decoded entries; the time is per entry.
+void BM_ShadowBatch(benchmark::State& state) {
+  auto names = sample_names(1024);
+  const int count = static_cast<int>(state.range(0));
+  engine::Name records[engine::kLanes]{};
+  std::int32_t props[engine::kLanes][8];
+  engine::Decoder::ShadowLane lanes[engine::kLanes];
+  engine::Decoder decoder;
+  for (int l = 0; l < count; ++l) {
+    decoder.decode(records[l], "team", names[l].c_str(), nullptr);
+    lanes[l] = {&records[l], names[l].c_str(), props[l]};
+  }
+  for (auto _ : state) {
+    decoder.shadow_batch(lanes, count);
+    benchmark::DoNotOptimize(props);
+  }
+  state.SetItemsProcessed(count * state.iterations());
+}
+BENCHMARK(BM_ShadowBatch)->DenseRange(1, engine::kLanes);
 
 }  // namespace
 

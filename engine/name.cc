@@ -1,6 +1,7 @@
 #include "engine/name.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/skills.h"
 
@@ -13,19 +14,29 @@ namespace engine {
 // starts: the identity for a team, the team's state for a name.
 namespace {
 
-// The key repeated over the 256 state positions, so a keying pass needs no
-// index arithmetic: key[i] is the key byte used at position i.
+constexpr int kKeyRoom = Decoder::kKeyRoom;
+
+// Repeats the key that stands in key[0 .. period-1] over the 256 state
+// positions, so a keying pass needs no index arithmetic: key[i] is the key
+// byte used at position i.  A period below 16 is doubled first (a multiple of
+// the period is a period too); then every 16-byte copy reads only bytes
+// already laid out.  Bytes from 256 on are overhang.
+void repeat_key(std::uint8_t key[kKeyRoom], std::size_t period) {
+  if (period >= kStateSize) return;
+  for (; period < 16; period *= 2) std::memcpy(key + period, key, period);
+  for (std::size_t p = period; p < kStateSize; p += 16) std::memcpy(key + p, key + p - period, 16);
+}
+
+// Lays out the key made of a zero byte and the first `len` bytes of `text`.
+void lay_out_key(std::uint8_t key[kKeyRoom], const char* text, std::size_t len) {
+  key[0] = 0;
+  std::memcpy(key + 1, text, std::min<std::size_t>(len, kStateSize - 1));
+  repeat_key(key, len + 1);
+}
+
 struct ExpandedKey {
-  std::uint8_t key[kStateSize];
-  explicit ExpandedKey(const char* text) {
-    std::size_t len = std::strlen(text);
-    const std::size_t key_len = len + 1;
-    key[0] = 0;
-    std::memcpy(key + 1, text, std::min<std::size_t>(len, kStateSize - 1));
-    for (std::size_t filled = key_len; filled < kStateSize; filled += key_len) {
-      std::memcpy(key + filled, key, std::min(key_len, kStateSize - filled));
-    }
-  }
+  std::uint8_t key[kKeyRoom];
+  explicit ExpandedKey(const char* text) { lay_out_key(key, text, std::strlen(text)); }
 };
 
 void keying_pass(std::uint8_t state[kStateSize], const ExpandedKey& k) {
@@ -33,20 +44,6 @@ void keying_pass(std::uint8_t state[kStateSize], const ExpandedKey& k) {
   for (int i = 0; i < kStateSize; ++i) {
     j = static_cast<std::uint8_t>(j + k.key[i] + state[i]);
     std::swap(state[i], state[j]);
-  }
-}
-
-// Two independent keying passes side by side.  Each pass is a chain of
-// dependent byte swaps that keeps most of the processor idle; interleaving
-// two chains runs them in little more than the time of one.
-void keying_pass2(std::uint8_t a[kStateSize], const ExpandedKey& ka, std::uint8_t b[kStateSize],
-                  const ExpandedKey& kb) {
-  std::uint8_t ja = 0, jb = 0;
-  for (int i = 0; i < kStateSize; ++i) {
-    ja = static_cast<std::uint8_t>(ja + ka.key[i] + a[i]);
-    std::swap(a[i], a[ja]);
-    jb = static_cast<std::uint8_t>(jb + kb.key[i] + b[i]);
-    std::swap(b[i], b[jb]);
   }
 }
 
@@ -69,27 +66,96 @@ void Name::loading_name(const char* name) {
   std::sort(list, list + kSortedHead);
 }
 
+namespace {
+
+// Sixteen bytes as one vector (a compiler extension that every target has):
+// arithmetic on it is modulo 256 in each byte.
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+
+// The scan of calc_list on `state`, appending from list[top + 1] on and
+// ending once list[stop] is written; a stop below the full list also ends the
+// computation of vals there, 16 positions after the last one needed at most.
+// Returns the new top.  The values, their masked forms and the filter are
+// computed 16 positions at a time in vector code; the gathering is
+// branch-free: every masked value is written to the next free place of a
+// scratch list, and the place advances only when the value passes the
+// filter.  The filter passes about every other value, so a branch would
+// mispredict often.
+int scan_list(const std::uint8_t state[kStateSize], std::uint8_t vals[kStateSize], std::uint8_t list[kListSize],
+              int top, int stop) {
+  constexpr int kChunk = 16;
+  std::uint8_t found[kStateSize + 1];
+  const int from = top;
+  const bool capped = stop < kListSize - 1;
+  for (int c = 0; c < kStateSize; c += kChunk) {
+    if (capped && top >= stop) break;
+    Bytes16 x;
+    std::memcpy(&x, state + c, kChunk);
+    const Bytes16 v = x * 181 + 160;
+    std::memcpy(vals + c, &v, kChunk);
+    std::uint8_t masked[kChunk], passes[kChunk];
+    const Bytes16 m = v & 63;
+    const Bytes16 p = (v - 89 <= 216 - 89) & 1;  // a comparison gives 0 or all ones
+    std::memcpy(masked, &m, kChunk);
+    std::memcpy(passes, &p, kChunk);
+#pragma GCC unroll 16
+    for (int k = 0; k < kChunk; ++k) {
+      found[top + 1] = masked[k];
+      top += passes[k];
+    }
+  }
+  top = std::min(top, stop);
+  std::memcpy(list + from + 1, found + from + 1, static_cast<std::size_t>(top - from));
+  return top;
+}
+
+// The smaller and the larger of two values without a branch: the sign of the
+// difference selects, where a comparison of random bytes would mispredict.
+inline void order2(int& a, int& b) {
+  const int d = a - b;
+  const int neg = d & (d >> 31);  // d when a < b, else 0
+  a = b + neg;
+  b -= neg - d;
+}
+
+// Sorts ten values ascending with a fixed network of 29 compare-exchanges.
+void sort10(int v[10]) {
+  static constexpr std::uint8_t kNetwork[][2] = {
+      {0, 8}, {1, 9}, {2, 7}, {3, 5}, {4, 6}, {0, 2}, {1, 4}, {5, 8}, {7, 9}, {0, 3},
+      {2, 4}, {5, 7}, {6, 9}, {0, 1}, {3, 6}, {8, 9}, {1, 5}, {2, 3}, {4, 8}, {6, 7},
+      {1, 2}, {3, 5}, {4, 6}, {7, 8}, {2, 3}, {4, 5}, {6, 7}, {3, 4}, {5, 6}};
+#pragma GCC unroll 29
+  for (const auto& [a, b] : kNetwork) order2(v[a], v[b]);
+}
+
+// HP and the attributes as calc_prop gives them, from list[0..30] in scan
+// order, leaving the list as it is: the first ten values are sorted on a
+// copy.  `plus` is added to every attribute (36 for a fighter, 0 for the raw
+// medians of a shadow).
+void props_of_scan(const std::uint8_t list[kCappedList], int plus, std::int32_t prop[8]) {
+  int first[10];
+  for (int k = 0; k < 10; ++k) first[k] = list[k];
+  sort10(first);
+  prop[7] = kHpBase + first[3] + first[4] + first[5] + first[6];
+#pragma GCC unroll 7
+  for (int a = 0; a < 7; ++a) {
+    // The median of three: the larger of the smaller two after one exchange.
+    int x = list[10 + 3 * a], y = list[11 + 3 * a], z = list[12 + 3 * a];
+    order2(x, y);  // x <= y
+    order2(y, z);  // y = min(max(x, y), z)
+    order2(x, y);  // y = the median
+    prop[a] = y + plus;
+  }
+}
+
+}  // namespace
+
 // 181 is odd, so v -> 181 v + 160 permutes the bytes; exactly the 128 values
 // 89..216 pass the filter, and masked to 0..63 each value appears twice in the
 // full list.  The capped scan stops as soon as the 31 values that HP and the
 // attributes need are there.
 void calc_list(Name& n, bool capped) {
-  // Branch-free: every value is written to the next free place of a scratch
-  // list, and the place advances only when the value passes the filter.  The
-  // filter passes about every other value, so a branch would mispredict often.
-  std::uint8_t found[kStateSize + 1];
-  int top = n.list_top;
-  const int stop = capped ? kCappedList - 1 : kListSize - 1;
-  for (int k = 0; k < kStateSize; ++k) {
-    if (capped && (k & 7) == 0 && top >= stop) break;
-    std::uint8_t v = static_cast<std::uint8_t>(181 * n.name_state[k] + 160);
-    n.vals[k] = v;
-    found[top + 1] = v & 63;
-    top += static_cast<unsigned>(v - 89) <= 216 - 89;
-  }
-  top = std::min(top, stop);
-  for (int i = n.list_top + 1; i <= top; ++i) n.list[i] = found[i];
-  n.list_top = top;
+  n.list_top = scan_list(n.name_state, n.vals, n.list, n.list_top, capped ? kCappedList - 1 : kListSize - 1);
 }
 
 void calc_prop(const Name& n, std::int32_t prop[8]) {
@@ -120,12 +186,12 @@ std::uint8_t slot_levels(const std::uint8_t list[kListSize], const std::uint8_t 
     const std::uint8_t* q = list + 64 + 4 * s;
     const int v = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
     const int id = skill_order[s];
-    if (v > 10 && id <= kLastSkillId) {
-      levels[s] = static_cast<std::uint8_t>(v - 10);
-      if (find && id <= kLastLowId) doubled = static_cast<std::uint8_t>(s);
-    } else {
-      levels[s] = 0;
-    }
+    // Masks instead of branches: whether a slot has a level is a coin toss
+    // from one fighter to the next.
+    const int levelled = -static_cast<int>((v > 10) & (id <= kLastSkillId));  // all ones or zero
+    levels[s] = static_cast<std::uint8_t>((v - 10) & levelled);
+    const int take = levelled & -static_cast<int>(find & (id <= kLastLowId));
+    doubled = static_cast<std::uint8_t>((s & take) | (doubled & ~take));
   }
   // A level is at most 53 before doubling, so the result fits.  A kept slot is
   // doubled whatever it holds now.
@@ -161,91 +227,176 @@ void Name::calc_skills() {
 
 namespace {
 
-// The RC4 output step of m() on a state, with its two indices held in
-// registers; used to run two keystreams side by side.
-struct Keystream {
-  std::uint8_t* state;
-  std::uint8_t i = 0, j = 0;
-  std::uint8_t next() {
-    ++i;
-    j = static_cast<std::uint8_t>(j + state[i]);
-    std::swap(state[i], state[j]);
-    return state[static_cast<std::uint8_t>(state[i] + state[j])];
-  }
-  int gen() {
-    const int hi = next();
-    return (hi * 256 + next()) % kSkillIds;
-  }
-};
+// The start of every team key schedule.
+constexpr std::array<std::uint8_t, kStateSize> kIdentity = [] {
+  std::array<std::uint8_t, kStateSize> s{};
+  for (int k = 0; k < kStateSize; ++k) s[k] = static_cast<std::uint8_t>(k);
+  return s;
+}();
 
-// calc_skills of two records side by side (see keying_pass2).
-// REQUIRES: a and b are distinct.
-void calc_skills2(Name& a, Name& b) {
-  for (Name* n : {&a, &b}) {
-    n->list_top = -1;
-    calc_list(*n, /*capped=*/false);
-    for (int s = 0; s < kSkillIds; ++s) n->skill_order[s] = static_cast<std::uint8_t>(s);
-  }
-  Keystream ra{a.name_state}, rb{b.name_state};
-  int pos_a = 0, pos_b = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int s = 0; s < kSkillIds; ++s) {
-      pos_a = (pos_a + ra.gen() + a.skill_order[s]) % kSkillIds;
-      pos_b = (pos_b + rb.gen() + b.skill_order[s]) % kSkillIds;
-      std::swap(a.skill_order[s], a.skill_order[pos_a]);
-      std::swap(b.skill_order[s], b.skill_order[pos_b]);
+// Calls f.operator()<count>() for a count of 1..kLanes, so a loop over lanes
+// has a count fixed at compile time and its lanes can be unrolled into
+// independent chains.
+template <int N = kLanes, typename F>
+void with_lanes(int count, F&& f) {
+  if constexpr (N > 1) {
+    if (count < N) {
+      with_lanes<N - 1>(count, f);
+      return;
     }
   }
-  a.rng_i = ra.i;
-  a.rng_j = ra.j;
-  b.rng_i = rb.i;
-  b.rng_j = rb.j;
-  slot_levels(a.list, a.skill_order, kFindDoubled, a.levels);
-  slot_levels(b.list, b.skill_order, kFindDoubled, b.levels);
+  f.template operator()<N>();
+}
+
+// `passes` keying passes on each of N lanes, the lanes' steps interleaved.
+// j starts at 0 in every pass, and the state carries over.
+template <int N>
+void key_passes(std::uint8_t (*state)[kStateSize], const std::uint8_t (*key)[kKeyRoom], int passes) {
+  for (int p = 0; p < passes; ++p) {
+    std::uint8_t j[N] = {};
+    for (int i = 0; i < kStateSize; ++i) {
+#pragma GCC unroll 8
+      for (int l = 0; l < N; ++l) {
+        const std::uint8_t si = state[l][i];
+        j[l] = static_cast<std::uint8_t>(j[l] + key[l][i] + si);
+        state[l][i] = state[l][j[l]];
+        state[l][j[l]] = si;
+      }
+    }
+  }
+}
+
+// The skill shuffle of calc_skills on N lanes, the lanes' keystream steps
+// interleaved.  Every keystream starts with i = j = 0 and i runs alike in all
+// lanes.  Leaves each lane's j in rng_j and returns i.
+template <int N>
+std::uint8_t shuffle(std::uint8_t (*state)[kStateSize], std::uint8_t (*order)[kSkillIds], std::uint8_t rng_j[]) {
+  for (int l = 0; l < N; ++l) {
+    for (int s = 0; s < kSkillIds; ++s) order[l][s] = static_cast<std::uint8_t>(s);
+  }
+  std::uint8_t i = 0;
+  std::uint8_t j[N] = {};
+  int pos[N] = {};
+  // One output step of lane l with i already advanced (Name::m).
+  const auto next = [&](int l) -> int {
+    std::uint8_t* st = state[l];
+    const std::uint8_t si = st[i];
+    j[l] = static_cast<std::uint8_t>(j[l] + si);
+    const std::uint8_t sj = st[j[l]];
+    st[i] = sj;
+    st[j[l]] = si;
+    return st[static_cast<std::uint8_t>(si + sj)];
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int s = 0; s < kSkillIds; ++s) {
+      int hi[N], lo[N];
+      ++i;
+#pragma GCC unroll 8
+      for (int l = 0; l < N; ++l) hi[l] = next(l);
+      ++i;
+#pragma GCC unroll 8
+      for (int l = 0; l < N; ++l) lo[l] = next(l);
+#pragma GCC unroll 8
+      for (int l = 0; l < N; ++l) {
+        pos[l] = (pos[l] + (hi[l] * 256 + lo[l]) % kSkillIds + order[l][s]) % kSkillIds;
+        std::swap(order[l][s], order[l][pos[l]]);
+      }
+    }
+  }
+  for (int l = 0; l < N; ++l) rng_j[l] = j[l];
+  return i;
 }
 
 }  // namespace
 
-void Decoder::team(Name& n, const char* team) {
-  int len = static_cast<int>(std::strlen(team));
-  if (len == team_len_ && std::memcmp(team, team_, static_cast<std::size_t>(len)) == 0) {
-    std::memcpy(n.team_state, team_state_, kStateSize);
-    return;
+void Decoder::teams(const Lane* lanes, int count) {
+  // from[l]: the fresh slot whose state lane l takes, or -1 for the cache.
+  int from[kLanes];
+  std::size_t len[kLanes];
+  int fresh = 0;
+  for (int l = 0; l < count; ++l) {
+    const char* text = lanes[l].team;
+    len[l] = std::strlen(text);
+    if (l > 0 && len[l] == len[l - 1] && std::memcmp(text, lanes[l - 1].team, len[l]) == 0) {
+      from[l] = from[l - 1];
+    } else if (static_cast<int>(len[l]) == team_len_ && std::memcmp(text, team_, len[l]) == 0) {
+      from[l] = -1;
+    } else {
+      std::memcpy(state_[fresh], kIdentity.data(), kStateSize);
+      lay_out_key(key_[fresh], text, len[l]);
+      from[l] = fresh++;
+    }
   }
-  n.load_team(team);
-  if (len < static_cast<int>(sizeof team_)) {
-    std::memcpy(team_, team, static_cast<std::size_t>(len));
-    std::memcpy(team_state_, n.team_state, kStateSize);
-    team_len_ = len;
+  if (fresh > 0) with_lanes(fresh, [&]<int N>() { key_passes<N>(state_, key_, 1); });
+  for (int l = 0; l < count; ++l) {
+    std::memcpy(lanes[l].name->team_state, from[l] < 0 ? team_state_ : state_[from[l]], kStateSize);
+  }
+  // The next entry is compared with the last one.
+  const int last = count - 1;
+  if (from[last] < 0) return;
+  if (len[last] < sizeof team_) {
+    std::memcpy(team_, lanes[last].team, len[last]);
+    std::memcpy(team_state_, state_[from[last]], kStateSize);
+    team_len_ = static_cast<int>(len[last]);
   } else {
     team_len_ = -1;
   }
 }
 
-void Decoder::decode(Name& n, const char* team_text, const char* name, std::int32_t* prop) {
-  team(n, team_text);
-  n.loading_name(name);
-  if (prop != nullptr) calc_prop(n, prop);
-  n.calc_skills();
+// The lanes' records take their results only from the working states: the
+// full value list is scanned once (its first 31 values are those of the
+// capped scan, and the attributes sort a copy of the first ten), and
+// name_state is copied in after the shuffle.
+void Decoder::decode_batch(const Lane* lanes, int count) {
+  teams(lanes, count);
+  for (int l = 0; l < count; ++l) {
+    std::memcpy(state_[l], lanes[l].name->team_state, kStateSize);
+    lay_out_key(key_[l], lanes[l].text, std::strlen(lanes[l].text));
+  }
+  with_lanes(count, [&]<int N>() { key_passes<N>(state_, key_, 2); });
+  for (int l = 0; l < count; ++l) {
+    Name& n = *lanes[l].name;
+    n.list_top = scan_list(state_[l], n.vals, n.list, -1, kListSize - 1);
+    if (lanes[l].prop != nullptr) props_of_scan(n.list, 36, lanes[l].prop);
+  }
+  std::uint8_t rng_j[kLanes];
+  std::uint8_t rng_i = 0;
+  with_lanes(count, [&]<int N>() { rng_i = shuffle<N>(state_, order_, rng_j); });
+  for (int l = 0; l < count; ++l) {
+    Name& n = *lanes[l].name;
+    std::memcpy(n.name_state, state_[l], kStateSize);
+    std::memcpy(n.skill_order, order_[l], kSkillIds);
+    n.rng_i = rng_i;
+    n.rng_j = rng_j[l];
+    slot_levels(n.list, n.skill_order, kFindDoubled, n.levels);
+  }
 }
 
-void Decoder::decode2(Name& a, const char* team_a, const char* name_a, std::int32_t* prop_a, Name& b,
-                      const char* team_b, const char* name_b, std::int32_t* prop_b) {
-  team(a, team_a);
-  team(b, team_b);
-  std::memcpy(a.name_state, a.team_state, kStateSize);
-  std::memcpy(b.name_state, b.team_state, kStateSize);
-  const ExpandedKey ka(name_a), kb(name_b);
-  keying_pass2(a.name_state, ka, b.name_state, kb);
-  keying_pass2(a.name_state, ka, b.name_state, kb);
-  for (Name* n : {&a, &b}) {
-    n->list_top = -1;
-    calc_list(*n, /*capped=*/true);
-    std::sort(n->list, n->list + 10);
+void Decoder::decode(Name& n, const char* team_text, const char* name, std::int32_t* prop) {
+  const Lane lane{&n, team_text, name, prop};
+  decode_batch(&lane, 1);
+}
+
+void Decoder::shadow_batch(const ShadowLane* lanes, int count) {
+  static constexpr char kSuffix[] = "?shadow";
+  constexpr std::size_t kSuffixLen = sizeof kSuffix - 1;
+  for (int l = 0; l < count; ++l) {
+    std::memcpy(state_[l], lanes[l].entry->team_state, kStateSize);
+    // The key text is the name text, cut to leave room for the suffix, then
+    // the suffix; the key is a zero byte and that text.
+    const std::size_t len = std::min(std::strlen(lanes[l].text), kStateSize - kSuffixLen - 1);
+    std::uint8_t* key = key_[l];
+    key[0] = 0;
+    std::memcpy(key + 1, lanes[l].text, len);
+    std::memcpy(key + 1 + len, kSuffix, kSuffixLen);
+    repeat_key(key, len + 1 + kSuffixLen);
   }
-  if (prop_a != nullptr) calc_prop(a, prop_a);
-  if (prop_b != nullptr) calc_prop(b, prop_b);
-  calc_skills2(a, b);
+  with_lanes(count, [&]<int N>() { key_passes<N>(state_, key_, 2); });
+  for (int l = 0; l < count; ++l) {
+    std::uint8_t vals[kStateSize], list[kListSize];
+    scan_list(state_[l], vals, list, -1, kCappedList - 1);
+    props_of_scan(list, 0, lanes[l].prop);
+  }
 }
 
 }  // namespace engine

@@ -114,28 +114,69 @@ inline int median3(int a, int b, int c) {
   return a > b ? a : b;
 }
 
-// Decodes entries into records, re-using the team key schedule of the previous
-// entry when its team text is the same (lists usually share one team).  Each
-// thread needs its own decoder; a decoder may serve any number of records.
+// Decoding lanes: a decoder works on up to this many entries at once.  Each
+// RC4 pass or keystream is a chain of dependent byte swaps that leaves most of
+// the processor idle; the chains of independent entries, interleaved step by
+// step, keep it busy.  Eight lanes decode an entry in less than half the time
+// of one; four gain clearly less, six about the same (engine_bench.cc
+// measures every lane count).
+inline constexpr int kLanes = 8;
+
+// Decodes entries into records, re-using the team key schedule of the
+// previous entry when its team text is the same (lists usually share one
+// team).  The decoder holds the lanes' working states and keys as well as the
+// cached team, so each thread needs its own; a decoder may serve any number
+// of records.
 class Decoder {
  public:
+  // One entry of a batch.  `prop` may be null.
+  struct Lane {
+    Name* name;
+    const char* team;
+    const char* text;
+    std::int32_t* prop;
+  };
+
+  // One shadow of a batch: the entry's record (its team_state is used), its
+  // name text, and where its raw medians r0..r6 and its HP go.
+  struct ShadowLane {
+    const Name* entry;
+    const char* text;
+    std::int32_t* prop;
+  };
+
   // load_team (or its cached result), loading_name, calc_prop into `prop`
   // when it is not null, then calc_skills.
   void decode(Name& n, const char* team, const char* name, std::int32_t* prop);
 
-  // Two decodes at once, with exactly the results of decode(a, ...) followed
-  // by decode(b, ...), in about two thirds of the time: the RC4 steps of the
-  // two entries are interleaved.  REQUIRES: a and b are distinct records.
-  void decode2(Name& a, const char* team_a, const char* name_a, std::int32_t* prop_a, Name& b,
-               const char* team_b, const char* name_b, std::int32_t* prop_b);
+  // `count` decodes at once (1..kLanes), with exactly the results of
+  // decode() on each lane in turn.  REQUIRES: the lanes' records are distinct.
+  void decode_batch(const Lane* lanes, int count);
+
+  // The shadows of `count` decoded entries at once (1..kLanes): the name key
+  // schedule of loading_name from the entry's team state with the name text
+  // (cut to 248 bytes) followed by "?shadow", then prop[a] = the raw median of
+  // list[10 + 3a .. 12 + 3a] for a = 0..6 and prop[7] = HP.  No record
+  // changes.
+  void shadow_batch(const ShadowLane* lanes, int count);
+
+  // Room of one laid-out key: 256 positions and the overhang of the last
+  // 16-byte copy.
+  static constexpr int kKeyRoom = kStateSize + 16;
 
  private:
-  // Sets n.team_state from `team`, from the cache when the text repeats.
-  void team(Name& n, const char* team);
+  // Sets the lanes' team states, from the cache, from an earlier lane with
+  // the same text, or from one interleaved pass over the fresh texts.
+  void teams(const Lane* lanes, int count);
 
   int team_len_ = -1;  // -1: nothing cached yet
   char team_[kTextBuffer];
-  std::uint8_t team_state_[kStateSize];
+  alignas(64) std::uint8_t team_state_[kStateSize];
+  // The lanes' RC4 states, keys and skill orders, all lanes addressed from
+  // one base, so the interleaved loops need one pointer and a lane offset.
+  alignas(64) std::uint8_t state_[kLanes][kStateSize];
+  alignas(64) std::uint8_t key_[kLanes][kKeyRoom];
+  std::uint8_t order_[kLanes][kSkillIds];
 };
 
 }  // namespace engine

@@ -160,29 +160,125 @@ TEST(Decoder, MatchesFreshDecodeWhateverCameBefore) {
   }
 }
 
-// decode2 interleaves two decodes; it must give exactly what two decode calls
-// give, whatever the teams (same, different, repeating from the last pair).
-TEST(Decoder, PairDecodeMatchesTwoSingleDecodes) {
-  Decoder pair, single;
-  Name a{}, b{}, x{};
-  for (int i = 0; i < 3000; ++i) {
-    const std::string team_a = i % 3 == 0 ? "t" : "team" + std::to_string(i % 7);
-    const std::string team_b = i % 5 == 0 ? team_a : "u" + std::to_string(i % 4);
-    const std::string name_a = "a" + std::to_string(i), name_b = i % 11 == 0 ? "" : "b" + std::to_string(i);
-    std::int32_t pa[8], pb[8], px[8];
-    pair.decode2(a, team_a.c_str(), name_a.c_str(), pa, b, team_b.c_str(), name_b.c_str(), pb);
-    for (auto [got, prop, team, text] : {std::tuple{&a, pa, &team_a, &name_a}, std::tuple{&b, pb, &team_b, &name_b}}) {
-      single.decode(x, team->c_str(), text->c_str(), px);
-      ASSERT_EQ(0, std::memcmp(got->team_state, x.team_state, kStateSize)) << *team;
-      ASSERT_EQ(0, std::memcmp(got->name_state, x.name_state, kStateSize)) << *text;
-      ASSERT_EQ(0, std::memcmp(got->list, x.list, kListSize)) << *text;
-      ASSERT_EQ(0, std::memcmp(got->skill_order, x.skill_order, kSkillIds)) << *text;
-      ASSERT_EQ(0, std::memcmp(got->levels, x.levels, kSlots)) << *text;
-      ASSERT_EQ(0, std::memcmp(prop, px, sizeof px)) << *text;
-      ASSERT_EQ(got->rng_i, x.rng_i);
-      ASSERT_EQ(got->rng_j, x.rng_j);
-      ASSERT_EQ(got->list_top, x.list_top);
+// Entries for the batch tests: runs of one team, teams that change within a
+// batch and come back from an earlier one, empty texts, names of every length
+// up to 100 and a few texts longer than a state.
+std::vector<std::pair<std::string, std::string>> mixed_entries(int count) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int i = 0; i < count; ++i) {
+    std::string team = i % 3 == 0    ? "t"
+                       : i % 17 < 9 ? "team" + std::to_string(i / 9 % 5)
+                                    : "u" + std::to_string(i % 4);
+    std::string name = i % 11 == 0 ? "" : std::to_string(i) + std::string(i % 98, static_cast<char>('a' + i % 26));
+    if (i % 13 == 5) team = "";
+    if (i % 499 == 7) team = std::string(300, 'q');
+    if (i % 499 == 8) name = std::string(256 + i % 7, 'n');
+    entries.emplace_back(std::move(team), std::move(name));
+  }
+  return entries;
+}
+
+// Every engine field and the attributes of a batch record against the record
+// decoded step by step.
+void expect_same_fighter(const Name& got, const std::int32_t got_prop[8], const Decoded& want,
+                         const std::string& what) {
+  ASSERT_EQ(0, std::memcmp(got.vals, want.name.vals, kStateSize)) << what;
+  ASSERT_EQ(0, std::memcmp(got.name_state, want.name.name_state, kStateSize)) << what;
+  ASSERT_EQ(0, std::memcmp(got.team_state, want.name.team_state, kStateSize)) << what;
+  ASSERT_EQ(0, std::memcmp(got.list, want.name.list, kListSize)) << what;
+  ASSERT_EQ(0, std::memcmp(got.levels, want.name.levels, kSlots)) << what;
+  ASSERT_EQ(0, std::memcmp(got.skill_order, want.name.skill_order, kSkillIds)) << what;
+  ASSERT_EQ(0, std::memcmp(got_prop, want.prop, sizeof want.prop)) << what;
+  ASSERT_EQ(got.rng_i, want.name.rng_i) << what;
+  ASSERT_EQ(got.rng_j, want.name.rng_j) << what;
+  ASSERT_EQ(got.list_top, want.name.list_top) << what;
+}
+
+// decode_batch interleaves up to kLanes decodes; it must give exactly what
+// the step-by-step decoding gives, for every batch size, for a last batch
+// that ends early, for batch sizes that change from one batch to the next,
+// and whatever the records held before.
+TEST(Decoder, BatchDecodeMatchesStepByStepDecodes) {
+  const auto entries = mixed_entries(3001);
+  const std::vector<Decoded> want = [&] {
+    std::vector<Decoded> w;
+    for (const auto& [team, name] : entries) w.emplace_back(team.c_str(), name.c_str());
+    return w;
+  }();
+  // Sizes 1..kLanes, then sizes that cycle through all of them.
+  for (int size = 1; size <= kLanes + 1; ++size) {
+    Decoder decoder;
+    Name records[kLanes];
+    std::memset(records, 0xA5, sizeof records);
+    std::int32_t props[kLanes][8];
+    std::size_t i = 0;
+    for (int batch = 0; i < entries.size(); ++batch) {
+      const int wanted = size <= kLanes ? size : 1 + batch % kLanes;
+      const int count = static_cast<int>(std::min<std::size_t>(wanted, entries.size() - i));
+      Decoder::Lane lanes[kLanes];
+      for (int l = 0; l < count; ++l) {
+        lanes[l] = {&records[l], entries[i + l].first.c_str(), entries[i + l].second.c_str(), props[l]};
+      }
+      decoder.decode_batch(lanes, count);
+      for (int l = 0; l < count; ++l) {
+        ASSERT_NO_FATAL_FAILURE(expect_same_fighter(
+            records[l], props[l], want[i + l], "size " + std::to_string(size) + " entry " + std::to_string(i + l)));
+      }
+      i += static_cast<std::size_t>(count);
     }
+  }
+}
+
+// The shadow batch keys from each entry's own team state; its raw medians and
+// HP must be those of the step-by-step key schedule of the name followed by
+// "?shadow", for every batch size.
+TEST(Decoder, ShadowBatchMatchesStepByStepShadows) {
+  const auto entries = mixed_entries(1500);
+  for (int size = 1; size <= kLanes; ++size) {
+    Decoder decoder;
+    Name records[kLanes];
+    std::int32_t props[kLanes][8];
+    for (std::size_t i = 0; i < entries.size(); i += static_cast<std::size_t>(size)) {
+      const int count = static_cast<int>(std::min<std::size_t>(size, entries.size() - i));
+      Decoder::ShadowLane lanes[kLanes];
+      for (int l = 0; l < count; ++l) {
+        const auto& [team, name] = entries[i + l];
+        records[l].load_team(team.c_str());
+        lanes[l] = {&records[l], name.c_str(), props[l]};
+      }
+      decoder.shadow_batch(lanes, count);
+      for (int l = 0; l < count; ++l) {
+        const auto& [team, name] = entries[i + l];
+        // The key text is cut so that the suffix fits into 255 bytes.
+        Name shadow = records[l];
+        shadow.loading_name((name.substr(0, kStateSize - 8) + "?shadow").c_str());
+        std::int32_t want[8];
+        calc_prop(shadow, want);
+        for (int a = 0; a < 7; ++a) want[a] -= 36;
+        ASSERT_EQ(0, std::memcmp(props[l], want, sizeof want)) << "size " << size << " entry " << i + l;
+      }
+    }
+  }
+}
+
+// The laid-out key must repeat a zero byte and the text with period
+// strlen + 1 for every length, including periods below the 16-byte copies
+// and texts longer than the state.
+TEST(KeySchedule, KeyPassMatchesKeyByteFormula) {
+  for (std::size_t len = 0; len <= 300; ++len) {
+    std::string text;
+    for (std::size_t k = 0; k < len; ++k) text += static_cast<char>('A' + (k * 7 + len) % 50);
+    std::uint8_t got[kStateSize], want[kStateSize];
+    for (int k = 0; k < kStateSize; ++k) got[k] = want[k] = static_cast<std::uint8_t>(255 - k);
+    key_pass(got, text.c_str());
+    std::uint8_t j = 0;
+    for (int i = 0; i < kStateSize; ++i) {
+      const std::size_t at = static_cast<std::size_t>(i) % (len + 1);
+      const std::uint8_t key = at == 0 ? 0 : static_cast<std::uint8_t>(text[at - 1]);
+      j = static_cast<std::uint8_t>(j + key + want[i]);
+      std::swap(want[i], want[j]);
+    }
+    ASSERT_EQ(0, std::memcmp(got, want, kStateSize)) << "length " << len;
   }
 }
 

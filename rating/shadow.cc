@@ -31,12 +31,18 @@ Shadow calc_shadow(const engine::Name& entry, const char* name_text, engine::Nam
   engine::key_pass(work.name_state, key);
   engine::calc_list(work, /*capped=*/true);
 
-  Shadow s;
+  std::int32_t prop[8];
   for (int a = 0; a < 7; ++a) {
-    s.prop[a] = engine::median3(work.list[10 + 3 * a], work.list[11 + 3 * a], work.list[12 + 3 * a]);
+    prop[a] = engine::median3(work.list[10 + 3 * a], work.list[11 + 3 * a], work.list[12 + 3 * a]);
   }
   std::sort(work.list, work.list + engine::kSortedHead);
-  s.prop[7] = engine::kHpBase + work.list[3] + work.list[4] + work.list[5] + work.list[6];
+  prop[7] = engine::kHpBase + work.list[3] + work.list[4] + work.list[5] + work.list[6];
+  return shadow_of(prop);
+}
+
+Shadow shadow_of(const std::int32_t prop[8]) {
+  Shadow s;
+  std::memcpy(s.prop, prop, sizeof s.prop);
   s.shadow_total = shadow_total_of(s.prop, s.prop[7]);
   s.shadow_power = shadow_power_of(s.prop, s.prop[7]);
   return s;

@@ -21,6 +21,11 @@ struct Shadow {
 // record such as name2; nothing else of either record changes.
 Shadow calc_shadow(const engine::Name& entry, const char* name_text, engine::Name& work);
 
+// The shadow from its raw medians prop[0..6] and HP prop[7], as the reading
+// loop decodes them in batches (engine::Shadows::decode): the result equals
+// calc_shadow's for the same entry.
+Shadow shadow_of(const std::int32_t prop[8]);
+
 // The two numbers from the raw medians r[0..6] and the shadow HP h, in the
 // exact single-precision order of operations that the ratings depend on.
 float shadow_total_of(const std::int32_t r[7], std::int32_t h);

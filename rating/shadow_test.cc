@@ -5,8 +5,13 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/decode_entries.h"
+#include "engine/entry.h"
 #include "engine/name.h"
+#include "platform/text_stream.h"
+#include "testing/run_tool.h"
 
 namespace rating {
 namespace {
@@ -122,6 +127,30 @@ TEST(CalcShadow, SameNameOtherTeamOtherShadow) {
   const Shadow c = calc_shadow(decoded("red", "abc"), "abc", scratch);
   EXPECT_NE(std::memcmp(a.prop, b.prop, sizeof a.prop), 0);
   expect_same(a, c, "same name and team");
+}
+
+// The reading loop decodes the shadows in batches; every entry's numbers
+// must be those of calc_shadow on the entry, bit for bit, with teams that
+// change within a batch and a last batch that ends early.
+TEST(ShadowBatch, ReadingLoopMatchesCalcShadow) {
+  for (int count : {1, engine::kLanes - 1, 2003}) {
+    testing_support::TempDir dir;
+    dir.write("input.txt", testing_support::generated_entries(count, 5) + "@\nabc\n" + std::string(100, 's') + "\n");
+    platform::TextReader in;
+    std::string err;
+    ASSERT_TRUE(in.open((dir.path() + "/input.txt").c_str(), &err)) << err;
+    engine::EntryReader reader(in, engine::EntryReader::Separators::lines, "input.txt");
+    static engine::DecodeState state;  // large; one per test binary is enough
+    state.shadows = engine::Shadows::decode;
+    int seen = 0;
+    const engine::ReadStatus status = engine::decode_entries(reader, state, [] {}, [&](engine::DecodedEntry& e) {
+      engine::Name scratch{};
+      expect_same(shadow_of(e.shadow_prop), calc_shadow(e.name, e.text.NAME, scratch), e.text.NAME_ALL);
+      ++seen;
+    });
+    EXPECT_EQ(status, engine::ReadStatus::end);
+    EXPECT_EQ(seen, count + 3);
+  }
 }
 
 }  // namespace

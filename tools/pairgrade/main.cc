@@ -32,9 +32,8 @@ int type_test = 0;
 // Tables of the menu choice (choice 0 needs none).
 rating::ModelTable model_xp, model_fp, model_cp, model_dp, model_fs, model_fspj, model_hs, model_hspj;
 
-engine::DecodeState reading;
+engine::DecodeState reading{engine::Shadows::decode};
 rating::PairList name_list;  // with last_list beside every element
-engine::Name name2;          // the shadow's decoding
 engine::Name alone;          // the copy whose doubled slot is searched
 
 // A, B: the stored records of a pair; A2, B2: their mixed copies.
@@ -64,7 +63,7 @@ bool load_tables(int choice) {
 // The rest of the per-entry road after the decoding: the shadow numbers, then
 // the doubled slot of the entry alone, found on a copy.
 int complete_entry(engine::DecodedEntry& e) {
-  const rating::Shadow shadow = rating::calc_shadow(e.name, e.text.NAME, name2);
+  const rating::Shadow shadow = rating::shadow_of(e.shadow_prop);
   e.name.shadow_total = shadow.shadow_total;
   e.name.shadow_power = shadow.shadow_power;
   rating::cpy(alone, e.name);

@@ -18,11 +18,10 @@ rating::ModelTag model_of_choice(int tptp) {
 
 namespace {
 
-// What the reading phase works with: the decoding loop's state, and the
-// record that takes the shadow and then the copy whose doubled slot is
-// searched.
+// What the reading phase works with: the decoding loop's state (with the
+// shadows), and the copy whose doubled slot is searched.
 struct Reading {
-  engine::DecodeState decoding;
+  engine::DecodeState decoding{engine::Shadows::decode};
   engine::Name name2;
 };
 
@@ -35,7 +34,7 @@ engine::ReadStatus read_entries(engine::EntryReader& reader, rating::RaiseInput&
   // skills are drawn, since the raises of positions 7..9 replace the value
   // that stands there in scan order.
   return engine::decode_entries(reader, r->decoding, [] {}, [&](engine::DecodedEntry& e) {
-    e.name.shadow_power = rating::calc_shadow(e.name, e.text.NAME, r->name2).shadow_power;
+    e.name.shadow_power = rating::shadow_of(e.shadow_prop).shadow_power;
     rating::store_entry(in, e.name, e.text.NAME_ALL, r->name2);
     if (++counter % kProgressEntries == 0) std::fprintf(log, "ccnnt=%d\n", counter);
   });
