@@ -1,0 +1,142 @@
+// Work done in chunks on worker threads and handed back in input order.
+//
+// The calculators' work per entry (decoding, rating, formatting) is
+// independent from entry to entry, but reading the input and writing the
+// result are sequential, and the result must come out exactly as a
+// one-by-one run writes it.  So the calling thread fills chunks (reads a few
+// hundred entries), the workers process whole chunks into the chunks' own
+// buffers, and the calling thread takes the chunks back strictly in the
+// order it filled them (writes them out).  A fixed ring of chunks is reused
+// for the whole run: the number in flight is capped, and memory stays the same
+// however long the input.
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace program {
+
+// Threads of the calculators: one per core.
+inline int all_cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+// Chunks per worker thread in the ring: enough that a worker finds a filled
+// chunk waiting while the calling thread takes back an older one.
+inline constexpr int kChunksPerThread = 4;
+
+// Runs fill, work and take over a ring of chunks until fill reports the
+// last chunk or take asks to stop.
+//
+//   bool fill(Chunk&)           calling thread: fills the chunk; false when it
+//                               was the last one (it is still worked and taken)
+//   void work(int worker, Chunk&)  a worker thread, 0 <= worker < threads: may
+//                               use state of its own indexed by `worker`
+//   bool take(Chunk&)           calling thread, in fill order; false stops the
+//                               run: nothing more is filled, and the chunks in
+//                               flight are worked but not taken
+//
+// `chunks` is the ring (at least one chunk); every chunk is filled anew
+// before it is worked again.  With `threads` == 1, or when no worker thread
+// can be started, everything runs on the calling thread, one chunk at a time;
+// when only some can be started, the others' share falls to them.
+template <typename Chunk, typename Fill, typename Work, typename Take>
+void run_in_order(int threads, std::vector<std::unique_ptr<Chunk>>& chunks, Fill&& fill, Work&& work,
+                  Take&& take) {
+  const std::size_t ring = chunks.size();
+  std::mutex m;
+  std::condition_variable filled_cv;  // a chunk was filled, or the run ends
+  std::condition_variable oldest_cv;  // the oldest chunk in flight is done
+  std::vector<char> done(ring, 0);
+  std::size_t next_fill = 0, next_work = 0, next_take = 0;  // sequence numbers
+  bool no_more = false;
+
+  auto worker_loop = [&](int id) {
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      filled_cv.wait(lock, [&] { return next_work < next_fill || no_more; });
+      if (next_work == next_fill) return;  // no_more and nothing left
+      const std::size_t s = next_work++;
+      lock.unlock();
+      work(id, *chunks[s % ring]);
+      lock.lock();
+      done[s % ring] = 1;
+      if (s == next_take) oldest_cv.notify_one();
+    }
+  };
+
+  std::vector<std::thread> pool;
+  if (threads > 1) {
+    pool.reserve(static_cast<std::size_t>(threads));
+    for (int id = 0; id < threads; ++id) {
+      try {
+        pool.emplace_back(worker_loop, id);
+      } catch (const std::system_error&) {
+        break;  // the threads started share the work
+      }
+    }
+  }
+  if (pool.empty()) {
+    for (bool more = true; more;) {
+      Chunk& c = *chunks[0];
+      more = fill(c);
+      work(0, c);
+      if (!take(c)) break;
+    }
+    return;
+  }
+
+  std::unique_lock<std::mutex> lock(m);
+  bool more = true;
+  for (;;) {
+    // Take back every chunk that is done, oldest first.
+    bool stop = false;
+    while (next_take < next_fill && done[next_take % ring]) {
+      Chunk& c = *chunks[next_take % ring];
+      lock.unlock();
+      const bool go_on = take(c);
+      lock.lock();
+      done[next_take % ring] = 0;
+      ++next_take;
+      if (!go_on) {
+        stop = true;
+        break;
+      }
+    }
+    if (stop || (!more && next_take == next_fill)) break;
+    if (more && next_fill - next_take < ring) {
+      Chunk& c = *chunks[next_fill % ring];
+      lock.unlock();
+      more = fill(c);
+      lock.lock();
+      ++next_fill;
+      filled_cv.notify_one();
+      continue;
+    }
+    oldest_cv.wait(lock, [&] { return done[next_take % ring] != 0; });
+  }
+  // After a stop the chunks filled but not started are dropped; those being
+  // worked are finished before the threads end.
+  next_fill = next_work;
+  no_more = true;
+  filled_cv.notify_all();
+  lock.unlock();
+  for (std::thread& t : pool) t.join();
+}
+
+// A ring of `threads` * kChunksPerThread chunks (one when single-threaded),
+// each made by `make()`.
+template <typename Chunk, typename Make>
+std::vector<std::unique_ptr<Chunk>> make_ring(int threads, Make&& make) {
+  const int n = threads > 1 ? threads * kChunksPerThread : 1;
+  std::vector<std::unique_ptr<Chunk>> ring;
+  ring.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) ring.push_back(make());
+  return ring;
+}
+
+}  // namespace program
