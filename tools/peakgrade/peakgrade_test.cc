@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -117,6 +118,34 @@ TEST(Peakgrade, ReadingPhaseStoresTheDecodedRecordInScanOrder) {
     if (!std::is_sorted(s.list, s.list + engine::kSortedHead)) ++head_unsorted;
   }
   EXPECT_GT(head_unsorted, 0) << "no entry whose scan order differs from the sorted head";
+}
+
+TEST(Peakgrade, ReadingPhaseOnEveryThreadCountStoresWhatOneThreadStores) {
+  const std::string many = testing_support::generated_entries(5100, 7);
+  const struct {
+    const char* what;
+    std::string input;
+  } cases[] = {
+      {"over-long entry in the middle", many + many + std::string(101, 'y') + "\n" + many},
+      {"no line feed at the end", many + many + "last@team"},
+  };
+  for (const auto& c : cases) {
+    const std::unique_ptr<Stored> one = stored_entries(c.input, 4, 1);
+    EXPECT_EQ(one->log, "ccnnt=10000\n") << c.what;
+    for (int threads : {2, 3, 7}) {
+      const std::unique_ptr<Stored> got = stored_entries(c.input, 4, threads);
+      const rating::RaiseInput& a = got->in;
+      const rating::RaiseInput& b = one->in;
+      EXPECT_EQ(got->status, one->status) << c.what << ", threads " << threads;
+      EXPECT_EQ(got->log, one->log) << c.what << ", threads " << threads;
+      ASSERT_EQ(a.size(), b.size()) << c.what << ", threads " << threads;
+      const auto n = static_cast<std::size_t>(a.size());
+      EXPECT_EQ(std::memcmp(a.name_list.data(), b.name_list.data(), n * sizeof a.name_list[0]), 0) << c.what;
+      EXPECT_EQ(a.last_list, b.last_list) << c.what;
+      EXPECT_EQ(std::memcmp(a.name_sx_list.data(), b.name_sx_list.data(), n * sizeof a.name_sx_list[0]), 0) << c.what;
+      EXPECT_TRUE(a.texts == b.texts) << c.what;
+    }
+  }
 }
 
 TEST(Peakgrade, OverLongEntryEndsTheReadingAndIsReported) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/entry.h"
+#include "program/ordered_pool.h"
 #include "program/result_file.h"
 #include "rating/model.h"
 #include "rating/raise_search.h"
@@ -27,12 +28,15 @@ rating::ModelTag model_of_choice(int tptp);
 
 // The reading phase: reads entries until `reader` reports anything but an
 // entry, and stores each one in `in` (split at its last "@", decoded, its
-// shadow power, doubled slot, features, value and gradient).  Writes
+// shadow power, doubled slot, features, value and gradient).  The entries
+// are read on the calling thread in chunks, decoded and stored on `threads`
+// worker threads, and appended to `in` in input order.  Writes
 // "ccnnt=<n>" on `log` when the counter, which starts at 1 and counts the
 // stored entries, reaches a multiple of 10,000.  Returns the status that
 // ended the reading: end, too_long or read_error.
 // REQUIRES: in.model, in.index and in.tptp are set.
-engine::ReadStatus read_entries(engine::EntryReader& reader, rating::RaiseInput& in, std::FILE* log);
+engine::ReadStatus read_entries(engine::EntryReader& reader, rating::RaiseInput& in, std::FILE* log,
+                                int threads = program::all_cores());
 
 // The worker phase over the entries of `in`: a producer and `consumers`
 // consumer threads on the queue `q`, each consumer with its own EntryRater,
