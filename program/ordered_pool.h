@@ -11,6 +11,8 @@
 // however long the input.
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
@@ -22,8 +24,14 @@
 
 namespace program {
 
-// Threads of the calculators: one per core.
-inline int all_cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+// Threads of the calculators: one per core, of the cores the process may run
+// on (a run confined to fewer cores, as by taskset, gets as many threads).
+inline int all_cores() {
+  int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = std::min(cores, std::max(1, CPU_COUNT(&allowed)));
+  return cores;
+}
 
 // Chunks per worker thread in the ring: enough that a worker finds a filled
 // chunk waiting while the calling thread takes back an older one.
