@@ -14,7 +14,7 @@ namespace program {
 struct ReadChunk {
   // Entries per chunk: a few hundred microseconds of a worker's time, so
   // that handing a chunk over costs nothing beside it.
-  static constexpr int kEntries = 256;
+  static constexpr int kEntries = 128;
 
   char texts[kEntries][engine::kTextBuffer];
   long lines[kEntries];
