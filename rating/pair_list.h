@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/name.h"
@@ -52,8 +53,8 @@ class PairList {
   // An element's bytes beside its text.
   static constexpr std::size_t kBytesPerElement = sizeof(Record) + sizeof(std::size_t) + sizeof(std::int32_t);
 
-  std::size_t size() const { return name_list_.size(); }
-  bool empty() const { return name_list_.empty(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
 
   // Writes element i into `dst`: the fields that cpy copies (with last set to
   // the element's doubled slot) and the text, NUL-terminated.  Every other
@@ -63,7 +64,7 @@ class PairList {
   // The doubled slot of element i alone (last_list[i]).
   int last(std::size_t i) const { return last_list_[i]; }
   // The text of element i as read.
-  const char* text(std::size_t i) const { return texts_.data() + name_list_[i].text_at; }
+  const char* text(std::size_t i) const { return texts_.data() + stored(i).text_at; }
 
  private:
   struct Stored {
@@ -71,7 +72,14 @@ class PairList {
     std::size_t text_at;  // offset of the NUL-terminated text in texts_
   };
 
-  std::vector<Stored> name_list_;
+  // The records in blocks of a fixed size: the list grows without moving
+  // what it holds, which for millions of entries would be most of the time
+  // the reading phase cannot share among threads.
+  static constexpr std::size_t kBlock = 4096;
+  const Stored& stored(std::size_t i) const { return name_list_[i / kBlock][i % kBlock]; }
+
+  std::vector<std::unique_ptr<Stored[]>> name_list_;
+  std::size_t size_ = 0;
   std::vector<std::int32_t> last_list_;
   std::vector<char> texts_;  // the entries' texts, one after the other
   std::size_t limit_ = static_cast<std::size_t>(-1);
