@@ -93,6 +93,23 @@ TEST(LineProgram, EveryThreadCountWritesWhatOneThreadWrites) {
   EXPECT_NE(too_long.err.find("input.txt:2602:"), std::string::npos) << too_long.err;
 }
 
+// A result file that cannot be created ends the run early: the input that
+// could come to nothing is not read to its end.
+TEST(LineProgram, UncreatableResultStopsTheReading) {
+  const std::string input = testing_support::generated_entries(20000, 7);
+  for (int threads : {1, 3}) {
+    TempDir dir;
+    dir.write("input.txt", input);
+    testing_support::InDir in(dir);
+    testing::internal::CaptureStderr();
+    const int status = run_line_program("sheet", "missing/sheet.txt", [] { return SheetWork(); }, threads);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1) << threads;
+    EXPECT_NE(err.find("sheet: missing/sheet.txt: "), std::string::npos) << err;
+    EXPECT_EQ(err.find("cnt=10000"), std::string::npos) << threads << ": read on after the failure";
+  }
+}
+
 // A pair worker that writes both entries of a pair, their doubled slots and
 // something of their records.
 struct PairWorker {
