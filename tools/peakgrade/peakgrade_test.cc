@@ -140,7 +140,16 @@ TEST(Peakgrade, ReadingPhaseOnEveryThreadCountStoresWhatOneThreadStores) {
       EXPECT_EQ(got->log, one->log) << c.what << ", threads " << threads;
       ASSERT_EQ(a.size(), b.size()) << c.what << ", threads " << threads;
       const auto n = static_cast<std::size_t>(a.size());
-      EXPECT_EQ(std::memcmp(a.name_list.data(), b.name_list.data(), n * sizeof a.name_list[0]), 0) << c.what;
+      for (std::size_t o = 0; o < n; ++o) {
+        // Field by field: the records have padding.
+        const rating::StoredName& x = a.name_list[o];
+        const rating::StoredName& y = b.name_list[o];
+        ASSERT_TRUE(std::equal(x.list, x.list + engine::kListSize, y.list)) << c.what << ", entry " << o;
+        ASSERT_TRUE(std::equal(x.skill_order, x.skill_order + engine::kSlots, y.skill_order)) << c.what << ", " << o;
+        ASSERT_EQ(x.shadow_power, y.shadow_power) << c.what << ", entry " << o;
+        ASSERT_EQ(x.text_at, y.text_at) << c.what << ", entry " << o;
+        ASSERT_TRUE(std::equal(x.xp_x, x.xp_x + rating::kFeatures, y.xp_x)) << c.what << ", entry " << o;
+      }
       EXPECT_EQ(a.last_list, b.last_list) << c.what;
       EXPECT_EQ(std::memcmp(a.name_sx_list.data(), b.name_sx_list.data(), n * sizeof a.name_sx_list[0]), 0) << c.what;
       EXPECT_TRUE(a.texts == b.texts) << c.what;
