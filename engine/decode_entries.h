@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/entry.h"
 #include "engine/name.h"
@@ -43,6 +44,22 @@ struct DecodeState {
   DecodedEntry batch[kLanes];
 };
 
+// Decodes the first `got` entries of state.batch, whose texts are split, and
+// hands them to per_entry in order.  A step of the two loops below.
+template <typename PerEntry>
+void decode_batch_of(DecodeState& state, int got, PerEntry&& per_entry) {
+  Decoder::Lane lanes[kLanes];
+  Decoder::ShadowLane shadows[kLanes];
+  for (int k = 0; k < kLanes; ++k) {
+    DecodedEntry& e = state.batch[k];
+    lanes[k] = {&e.name, e.text.TEAM, e.text.NAME, e.prop};
+    shadows[k] = {&e.name, e.text.NAME, e.shadow_prop};
+  }
+  state.decoder.decode_batch(lanes, got);
+  if (state.shadows == Shadows::decode) state.decoder.shadow_batch(shadows, got);
+  for (int k = 0; k < got; ++k) per_entry(state.batch[k]);
+}
+
 // Reads entries until the reader reports anything but an entry, and returns
 // that status.  `before_read()` runs before every read (for progress lines);
 // `per_entry(DecodedEntry&)` gets every entry decoded (load_team, loading_name,
@@ -52,13 +69,6 @@ struct DecodeState {
 template <typename BeforeRead, typename PerEntry>
 ReadStatus decode_entries(EntryReader& reader, DecodeState& state, BeforeRead&& before_read,
                           PerEntry&& per_entry) {
-  Decoder::Lane lanes[kLanes];
-  Decoder::ShadowLane shadows[kLanes];
-  for (int k = 0; k < kLanes; ++k) {
-    DecodedEntry& e = state.batch[k];
-    lanes[k] = {&e.name, e.text.TEAM, e.text.NAME, e.prop};
-    shadows[k] = {&e.name, e.text.NAME, e.shadow_prop};
-  }
   for (;;) {
     int got = 0;
     ReadStatus status = ReadStatus::entry;
@@ -71,12 +81,33 @@ ReadStatus decode_entries(EntryReader& reader, DecodeState& state, BeforeRead&& 
       t.line = reader.line();
       ++got;
     }
-    if (got > 0) {
-      state.decoder.decode_batch(lanes, got);
-      if (state.shadows == Shadows::decode) state.decoder.shadow_batch(shadows, got);
-    }
-    for (int k = 0; k < got; ++k) per_entry(state.batch[k]);
+    if (got > 0) decode_batch_of(state, got, per_entry);
     if (status != ReadStatus::entry) return status;
+  }
+}
+
+// Entries read by another thread: `count` texts as EntryReader::read leaves
+// them, with their lines.
+struct ReadEntries {
+  const char (*texts)[kTextBuffer];
+  const long* lines;
+  int count;
+};
+
+// Splits and decodes entries read earlier, as decode_entries would have, and
+// hands them to per_entry(DecodedEntry&) in order.  A worker thread decodes
+// its share of the input so, with a state of its own.
+template <typename PerEntry>
+void decode_read(DecodeState& state, const ReadEntries& read, PerEntry&& per_entry) {
+  for (int at = 0; at < read.count; at += kLanes) {
+    const int got = read.count - at < kLanes ? read.count - at : kLanes;
+    for (int k = 0; k < got; ++k) {
+      EntryText& t = state.batch[k].text;
+      std::memcpy(t.NAME_ALL, read.texts[at + k], kTextBuffer);
+      split_entry(t.NAME_ALL, t.NAME, t.TEAM);
+      t.line = read.lines[at + k];
+    }
+    decode_batch_of(state, got, per_entry);
   }
 }
 

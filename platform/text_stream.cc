@@ -123,7 +123,22 @@ void TextWriter::put_fixed(double v, int precision) {
   write(std::string_view(tmp, static_cast<std::size_t>(r.ptr - tmp)));
 }
 
+void TextWriter::write_collected(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (len_ == kBufSize) flush();
+    std::size_t n = std::min(bytes.size(), kBufSize - len_);
+    std::memcpy(buf_ + len_, bytes.data(), n);
+    len_ += n;
+    bytes.remove_prefix(n);
+  }
+}
+
 void TextWriter::flush() {
+  if (collecting_) {
+    memory_.append(buf_, len_);
+    len_ = 0;
+    return;
+  }
   const char* p = buf_;
   std::size_t left = len_;
   while (left > 0 && fd_ >= 0 && error_ == 0) {

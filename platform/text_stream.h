@@ -57,6 +57,9 @@ class TextReader {
 
 // Writes a file in text mode: every "\n" reaches the file as "\r\n".
 // Output is buffered; errors are remembered and reported by close().
+// Instead of a file it can collect its bytes in memory: a worker thread
+// formats its share of a result there, and the thread that owns the file
+// hands the collected bytes on in order with write_collected.
 // Not thread-safe.
 class TextWriter {
  public:
@@ -67,6 +70,18 @@ class TextWriter {
 
   // Creates or empties `path`.  On failure returns false and sets *err.
   bool open(const char* path, std::string* err);
+  // Collects the output in memory (see collected) instead of a file.
+  // REQUIRES: no file is open.
+  void collect() { collecting_ = true; }
+  // The bytes collected so far, line ends translated, after a flush().
+  std::string_view collected() const { return {memory_.data(), memory_.size()}; }
+  // Forgets the collected bytes, keeping the room they took.
+  void clear_collected() {
+    memory_.clear();
+    len_ = 0;
+  }
+  // Writes bytes that another writer collected: they are in file form already.
+  void write_collected(std::string_view bytes);
 
   void write(std::string_view s);
   void put(char c) {
@@ -94,6 +109,8 @@ class TextWriter {
   int fd_ = -1;
   int error_ = 0;
   std::string path_;
+  bool collecting_ = false;
+  std::string memory_;  // what collect() gathers
   std::size_t len_ = 0;
   char buf_[kBufSize];
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,14 @@ struct Read {
   PairList list;
 };
 
-// Runs the reading phase over `input`; every entry's doubled slot is its
-// position in the input, so the test can see last_list too.
+// A worker that gives every entry the length of its text as doubled slot,
+// so the test can see last_list too.
+struct LengthWorker {
+  int alone(engine::DecodedEntry& e) { return static_cast<int>(std::strlen(e.text.NAME_ALL)); }
+  void pair(std::size_t, platform::TextWriter&) {}
+};
+
+// Runs the reading phase over `input`.
 Read read_all(const std::string& input) {
   testing_support::TempDir dir;
   dir.write("input.txt", input);
@@ -32,13 +39,13 @@ Read read_all(const std::string& input) {
   std::string err;
   EXPECT_TRUE(in.open((dir.path() + "/input.txt").c_str(), &err)) << err;
   engine::EntryReader reader(in, engine::EntryReader::Separators::lines_and_plus, "input.txt");
-  static engine::DecodeState state;  // large; one per test binary is enough
   Read r;
-  int count = 0;
-  r.outcome = read_entries(reader, state, r.list, [&](engine::DecodedEntry&) { return count++; });
+  Workers<LengthWorker> workers;
+  workers.push_back(std::make_unique<LengthWorker>());
+  r.outcome = read_entries(reader, engine::Shadows::skip, r.list, workers);
   for (std::size_t i = 0; i < r.list.size(); ++i) {
     r.texts.push_back(r.list.text(i));
-    EXPECT_EQ(r.list.last(i), static_cast<int>(i));
+    EXPECT_EQ(r.list.last(i), static_cast<int>(r.texts.back().size()));
   }
   if (r.outcome.status != engine::ReadStatus::end) r.message = reader.describe(r.outcome.status);
   return r;

@@ -29,6 +29,13 @@ TempDir::TempDir() {
   path_ = tmpl;
 }
 
+InDir::InDir(const TempDir& dir) : previous_(fs::current_path().string()) { fs::current_path(dir.path()); }
+
+InDir::~InDir() {
+  std::error_code ec;
+  fs::current_path(previous_, ec);
+}
+
 TempDir::~TempDir() {
   std::error_code ec;
   // Make every folder removable again, in case a test took rights away.

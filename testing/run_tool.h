@@ -28,6 +28,19 @@ class TempDir {
   std::string path_;
 };
 
+// Makes `dir` the working directory of the process while it lives, for
+// tests that run a program's loop in process (it opens "input.txt" there).
+class InDir {
+ public:
+  explicit InDir(const TempDir& dir);
+  ~InDir();
+  InDir(const InDir&) = delete;
+  InDir& operator=(const InDir&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 struct RunResult {
   int status = -1;     // exit status, or -1 when the program did not exit normally
   std::string out;     // standard output

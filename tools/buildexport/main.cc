@@ -41,5 +41,5 @@ void write_build(const engine::DecodedEntry& e, platform::TextWriter& out) {
 
 int main() {
   if (!platform::ensure_standard_fds()) return 1;
-  return program::run_line_program("buildexport", "buildexport.txt", write_build);
+  return program::run_line_program("buildexport", "buildexport.txt", [] { return write_build; });
 }

@@ -3,6 +3,7 @@
 // a classification of the two fighters (menu 0), the pair's sums under the
 // normal models (menu 1) or under the renhai models (menu 2).
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/decode_entries.h"
@@ -32,13 +33,7 @@ int type_test = 0;
 // Tables of the menu choice (choice 0 needs none).
 rating::ModelTable model_xp, model_fp, model_cp, model_dp, model_fs, model_fspj, model_hs, model_hspj;
 
-engine::DecodeState reading{engine::Shadows::decode};
 rating::PairList name_list;  // with last_list beside every element
-engine::Name alone;          // the copy whose doubled slot is searched
-
-// A, B: the stored records of a pair; A2, B2: their mixed copies.
-engine::Name A, B, A2, B2;
-double xp_array[rating::kTerms];
 
 bool load_tables(int choice) {
   struct Wanted {
@@ -60,30 +55,44 @@ bool load_tables(int choice) {
   return true;
 }
 
-// The rest of the per-entry road after the decoding: the shadow numbers, then
-// the doubled slot of the entry alone, found on a copy.
-int complete_entry(engine::DecodedEntry& e) {
-  const rating::Shadow shadow = rating::shadow_of(e.shadow_prop);
-  e.name.shadow_total = shadow.shadow_total;
-  e.name.shadow_power = shadow.shadow_power;
-  rating::cpy(alone, e.name);
-  alone.last = rating::kFindDoubled;
-  rating::get_43(alone);
-  return alone.last;
-}
-
 // The four ratings of one mixed copy: fp, cp, dp and xp under menu 1, fs,
 // fspj, hs and hspj under menu 2.
 struct Ratings {
   double v[4];
 };
 
+// One worker thread's scratch records and terms; the tables, the menu choice
+// and, in the pair phase, the list are shared, read only.
+struct Worker {
+  int alone(engine::DecodedEntry& e);
+  void pair(std::size_t i, platform::TextWriter& out);
+  Ratings normal_values(engine::Name& x);
+  Ratings renhai_values(const engine::Name& x);
+
+  engine::Name scratch;  // the copy whose doubled slot is searched
+  // A, B: the stored records of a pair; A2, B2: their mixed copies.
+  engine::Name A, B, A2, B2;
+  double xp_array[rating::kTerms];
+};
+
+// The rest of the per-entry road after the decoding: the shadow numbers, then
+// the doubled slot of the entry alone, found on a copy.
+int Worker::alone(engine::DecodedEntry& e) {
+  const rating::Shadow shadow = rating::shadow_of(e.shadow_prop);
+  e.name.shadow_total = shadow.shadow_total;
+  e.name.shadow_power = shadow.shadow_power;
+  rating::cpy(scratch, e.name);
+  scratch.last = rating::kFindDoubled;
+  rating::get_43(scratch);
+  return scratch.last;
+}
+
 // Menu 1: fp, cp and dp on the copy's get_43 features, xp on its get_43_XP
 // features.  The copy's doubled slot is fixed, so the features, and with them
 // every rating, are the same however often and in whichever order the two
 // forms are rebuilt: each form is built and expanded once.
 // REQUIRES: x holds its get_43 features.
-Ratings normal_values(engine::Name& x) {
+Ratings Worker::normal_values(engine::Name& x) {
   Ratings r;
   rating::welby_Poly(xp_array, x.xp_x);
   r.v[0] = rating::evaluate(model_fp, xp_array);
@@ -95,7 +104,7 @@ Ratings normal_values(engine::Name& x) {
   return r;
 }
 
-Ratings renhai_values(const engine::Name& x) {
+Ratings Worker::renhai_values(const engine::Name& x) {
   rating::welby_Poly(xp_array, x.xp_x);
   return {{rating::evaluate(model_fs, xp_array), rating::evaluate(model_fspj, xp_array),
            rating::evaluate(model_hs, xp_array), rating::evaluate(model_hspj, xp_array)}};
@@ -131,7 +140,7 @@ void write_sums(const PairSum (&sums)[4], const Ratings& ra, const Ratings& rb, 
   }
 }
 
-void write_pair(std::size_t i, platform::TextWriter& out) {
+void Worker::pair(std::size_t i, platform::TextWriter& out) {
   rating::prepare_pair(name_list, i, A, B, A2, B2);
   rating::get_43(A2);
   rating::get_43(B2);
@@ -175,8 +184,8 @@ int run() {
   if (!load_tables(type_test)) return 2;
 
   // "init 0" marks the start of the reading phase.
-  return program::run_pair_program({kProgram, kResultFile, "init 0"}, reading, name_list, complete_entry,
-                                   [](std::size_t) {}, write_pair);
+  return program::run_pair_program({kProgram, kResultFile, "init 0", engine::Shadows::decode}, name_list,
+                                   [] { return std::make_unique<Worker>(); }, [](std::size_t) {});
 }
 
 }  // namespace

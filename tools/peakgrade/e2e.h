@@ -55,8 +55,10 @@ struct Stored {
   std::unique_ptr<rating::ModelTable> table;
   std::unique_ptr<rating::PolyIndex> index;
   rating::RaiseInput in;
+  engine::ReadStatus status;  // what ended the reading
+  std::string log;            // its progress lines
 };
-inline std::unique_ptr<Stored> stored_entries(const std::string& input, int choice) {
+inline std::unique_ptr<Stored> stored_entries(const std::string& input, int choice, int threads = 1) {
   TempDir dir;
   dir.write("input.txt", input);
   auto s = std::make_unique<Stored>();
@@ -70,9 +72,11 @@ inline std::unique_ptr<Stored> stored_entries(const std::string& input, int choi
   std::string err;
   EXPECT_TRUE(reader.open((dir.path() + "/input.txt").c_str(), &err)) << err;
   engine::EntryReader entries(reader, engine::EntryReader::Separators::lines, "input.txt");
-  std::FILE* devnull = std::fopen("/dev/null", "w");
-  peakgrade::read_entries(entries, s->in, devnull);
-  std::fclose(devnull);
+  std::FILE* log = std::tmpfile();
+  s->status = peakgrade::read_entries(entries, s->in, log, threads).status;
+  std::rewind(log);
+  for (int c; (c = std::fgetc(log)) != EOF;) s->log.push_back(static_cast<char>(c));
+  std::fclose(log);
   return s;
 }
 

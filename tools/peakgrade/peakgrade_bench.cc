@@ -1,5 +1,6 @@
 // peakgrade over 200,000 entries: the reading phase (decoding, shadow,
-// features, value and gradient on the main thread) and the thread phase
+// features, value and gradient, with 1, 2, 4, 8 and as many threads as the
+// machine has cores) and the thread phase
 // (producer, consumers and the raise search) timed apart, the worker phase
 // with 1, 2, 4, 8 and as many consumers as the machine has cores, and the
 // whole program end to end.
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "engine/entry.h"
+#include "program/ordered_pool.h"
 #include "program/result_file.h"
 #include "rating/poly.h"
 #include "rating/raise_search.h"
@@ -46,8 +48,8 @@ std::FILE* devnull() {
   return f;
 }
 
-// The reading phase over the input in `dir`, into `in`.
-void read_all(const testing_support::TempDir& dir, rating::RaiseInput& in) {
+// The reading phase over the input in `dir`, into `in`, on `threads` threads.
+void read_all(const testing_support::TempDir& dir, rating::RaiseInput& in, int threads = program::all_cores()) {
   in.model = &tables().table;
   in.index = &tables().index;
   in.tptp = kChoice;
@@ -55,7 +57,7 @@ void read_all(const testing_support::TempDir& dir, rating::RaiseInput& in) {
   std::string err;
   reader.open((dir.path() + "/input.txt").c_str(), &err);
   engine::EntryReader entries(reader, engine::EntryReader::Separators::lines, "input.txt");
-  peakgrade::read_entries(entries, in, devnull());
+  peakgrade::read_entries(entries, in, devnull(), threads);
 }
 
 const testing_support::TempDir& input_dir() {
@@ -81,7 +83,7 @@ void BM_ReadingPhase(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     rating::RaiseInput in;
-    read_all(input_dir(), in);
+    read_all(input_dir(), in, static_cast<int>(state.range(0)));
     if (in.size() != kEntries) state.SkipWithError("not every entry was stored");
     bytes = in.name_list.capacity() * sizeof(rating::StoredName) + in.texts.capacity();
   }
@@ -91,7 +93,15 @@ void BM_ReadingPhase(benchmark::State& state) {
   state.counters["stored_bytes_per_entry"] = static_cast<double>(in.bytes_per_entry());
   state.counters["held_bytes_per_entry"] = static_cast<double>(bytes) / kEntries;
 }
-BENCHMARK(BM_ReadingPhase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadingPhase)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(program::all_cores())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // The worker phase over the stored entries with `consumers` consumers, the
 // result lines going to /dev/null through the program's writer.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -180,6 +181,40 @@ TEST(Peakgrade, ListThatOutgrowsTheMemoryIsReleasedAndReported) {
   EXPECT_EQ(peakgrade::out_of_memory_message(at_ten_million, "input.txt", "GR_crest.txt"),
             "out of memory after reading 10000000 entries of input.txt: the list needs about 180 bytes per entry, "
             "1800 MB for these and more for the rest; nothing was rated and GR_crest.txt was not touched");
+}
+
+TEST(Peakgrade, ReadingPhaseOnEveryThreadCountStoresWhatOneThreadStores) {
+  const std::string many = testing_support::generated_entries(5100, 7);
+  const struct {
+    const char* what;
+    std::string input;
+  } cases[] = {
+      {"over-long entry in the middle", many + many + std::string(101, 'y') + "\n" + many},
+      {"no line feed at the end", many + many + "last@team"},
+  };
+  for (const auto& c : cases) {
+    const std::unique_ptr<Stored> one = stored_entries(c.input, 4, 1);
+    EXPECT_EQ(one->log, "ccnnt=10000\n") << c.what;
+    for (int threads : {2, 3, 7}) {
+      const std::unique_ptr<Stored> got = stored_entries(c.input, 4, threads);
+      const rating::RaiseInput& a = got->in;
+      const rating::RaiseInput& b = one->in;
+      EXPECT_EQ(got->status, one->status) << c.what << ", threads " << threads;
+      EXPECT_EQ(got->log, one->log) << c.what << ", threads " << threads;
+      ASSERT_EQ(a.size(), b.size()) << c.what << ", threads " << threads;
+      const auto n = static_cast<std::size_t>(a.size());
+      for (std::size_t o = 0; o < n; ++o) {
+        // Field by field: the records have padding.
+        const rating::StoredName& x = a.name_list[o];
+        const rating::StoredName& y = b.name_list[o];
+        ASSERT_TRUE(std::equal(x.list, x.list + engine::kListSize, y.list)) << c.what << ", entry " << o;
+        ASSERT_TRUE(std::equal(x.skill_order, x.skill_order + engine::kSlots, y.skill_order)) << c.what << ", " << o;
+        ASSERT_EQ(x.shadow_power, y.shadow_power) << c.what << ", entry " << o;
+        ASSERT_EQ(x.text_at, y.text_at) << c.what << ", entry " << o;
+      }
+      EXPECT_TRUE(a.texts == b.texts) << c.what;
+    }
+  }
 }
 
 TEST(Peakgrade, OverLongEntryEndsTheReadingAndIsReported) {

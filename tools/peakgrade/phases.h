@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/entry.h"
+#include "program/ordered_pool.h"
 #include "program/result_file.h"
 #include "rating/model.h"
 #include "rating/raise_search.h"
@@ -40,10 +41,13 @@ struct ReadOutcome {
 
 // The reading phase: reads entries until `reader` reports anything but an
 // entry, and stores each one in `in` (split at its last "@", decoded, its
-// shadow power).  Writes "ccnnt=<n>" on `log` when the counter, which starts
-// at 1 and counts the stored entries, reaches a multiple of 10,000.
+// shadow power).  The entries are read on the calling thread in chunks,
+// decoded and stored on `threads` worker threads, and appended to `in` in
+// input order.  Writes "ccnnt=<n>" on `log` when the counter, which starts at
+// 1 and counts the stored entries, reaches a multiple of 10,000.
 // REQUIRES: in.model, in.index and in.tptp are set.
-ReadOutcome read_entries(engine::EntryReader& reader, rating::RaiseInput& in, std::FILE* log);
+ReadOutcome read_entries(engine::EntryReader& reader, rating::RaiseInput& in, std::FILE* log,
+                         int threads = program::all_cores());
 
 // What the program says when the list outgrew the memory.
 std::string out_of_memory_message(const ReadOutcome& read, const char* input, const char* result);

@@ -25,8 +25,6 @@ constexpr ModelTag kChoiceModel[kChoices] = {ModelTag::cqd, ModelTag::fp,   Mode
 
 int type;
 rating::ModelTable tables[kChoices];  // by menu choice; only the chosen ones are loaded
-double xp_x[engine::kFeatureSlots];
-double xp_array[rating::kTerms];
 
 bool load_tables(std::string* err) {
   for (int c = 0; c < kChoices; ++c) {
@@ -35,8 +33,6 @@ bool load_tables(std::string* err) {
   }
   return true;
 }
-
-double rate(int choice) { return rating::evaluate(tables[choice], xp_array); }
 
 void put_tagged(platform::TextWriter& out, const char* entry, const char* tag, double rating) {
   out.write(entry);
@@ -47,9 +43,23 @@ void put_tagged(platform::TextWriter& out, const char* entry, const char* tag, d
   out.put('\n');
 }
 
+// One worker thread's rating of entries: the features and their expansion
+// are its own scratch space; the tables and the choice are shared, read only.
+class Rater {
+ public:
+  void operator()(engine::DecodedEntry& e, platform::TextWriter& out);
+
+ private:
+  double rate(int choice) const { return rating::evaluate(tables[choice], xp_array); }
+  void write_high_ones(const char* entry, platform::TextWriter& out);
+
+  double xp_x[engine::kFeatureSlots];
+  double xp_array[rating::kTerms];
+};
+
 // The rows of choice 8, in their fixed order (HS before FSPJ).  A row whose
 // gate fails is not evaluated; a rating equal to the threshold passes.
-void write_high_ones(const char* entry, platform::TextWriter& out) {
+void Rater::write_high_ones(const char* entry, platform::TextWriter& out) {
   const double stealth = xp_x[rating::kStealthFeature];
   const double clone = xp_x[rating::kCloneFeature];
   const double illusion = xp_x[rating::kIllusionFeature];
@@ -78,7 +88,7 @@ void write_high_ones(const char* entry, platform::TextWriter& out) {
   }
 }
 
-void rate_entry(engine::DecodedEntry& e, platform::TextWriter& out) {
+void Rater::operator()(engine::DecodedEntry& e, platform::TextWriter& out) {
   const engine::EntryText& entry = e.text;
   engine::Name& name = e.name;
   rating::solo_features(name, e.prop, xp_x);
@@ -120,5 +130,5 @@ int main() {
     std::fprintf(stderr, "solograde: %s\n", err.c_str());
     return 2;
   }
-  return program::run_line_program("solograde", "GR.txt", rate_entry);
+  return program::run_line_program("solograde", "GR.txt", [] { return Rater(); });
 }

@@ -2,6 +2,7 @@
 // writes to "squadbonus.txt", for every pair, the team's total gain in 八围
 // and 技能总和 and both fighters' sheets with what each takes from the other.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/decode_entries.h"
@@ -20,22 +21,28 @@ constexpr const char* kProgram = "squadbonus";
 constexpr const char* kResultFile = "squadbonus.txt";
 constexpr std::size_t kProgressPairs = 100;  // an "i=<pair>" line before pairs 0, 100, 200, ...
 
-engine::DecodeState reading;
 rating::PairList name_list;  // with last_list beside every element
-engine::Name alone;          // the scratch copy whose doubled slot is searched
 
-// A, B: the stored records of a pair; A2, B2: their mixed copies.
-engine::Name A, B, A2, B2;
+// One worker thread's scratch records; the list, in the pair phase, is
+// shared, read only.
+struct Worker {
+  int alone(engine::DecodedEntry& e);
+  void pair(std::size_t i, platform::TextWriter& out);
+
+  engine::Name scratch;  // the copy whose doubled slot is searched
+  // A, B: the stored records of a pair; A2, B2: their mixed copies.
+  engine::Name A, B, A2, B2;
+};
 
 // The doubled slot of the entry alone.
-int doubled_slot_alone(engine::DecodedEntry& e) {
-  rating::cpy(alone, e.name);
-  alone.last = engine::kFindDoubled;
-  squadbonus::calc_stats(alone);
-  return alone.last;
+int Worker::alone(engine::DecodedEntry& e) {
+  rating::cpy(scratch, e.name);
+  scratch.last = engine::kFindDoubled;
+  squadbonus::calc_stats(scratch);
+  return scratch.last;
 }
 
-void write_pair(std::size_t i, platform::TextWriter& out) {
+void Worker::pair(std::size_t i, platform::TextWriter& out) {
   rating::prepare_pair(name_list, i, A, B, A2, B2);
   // The copies were taken and mixed before any of the four is sorted.
   squadbonus::calc_stats(A);
@@ -67,9 +74,9 @@ void write_pair(std::size_t i, platform::TextWriter& out) {
 
 int main() {
   if (!platform::ensure_standard_fds()) return 1;
-  return program::run_pair_program({kProgram, kResultFile, nullptr}, reading, name_list, doubled_slot_alone,
+  return program::run_pair_program({kProgram, kResultFile, nullptr, engine::Shadows::skip}, name_list,
+                                   [] { return std::make_unique<Worker>(); },
                                    [](std::size_t pair) {
                                      if (pair % kProgressPairs == 0) std::fprintf(stderr, "i=%zu\n", pair);
-                                   },
-                                   write_pair);
+                                   });
 }

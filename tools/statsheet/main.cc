@@ -63,5 +63,5 @@ void write_sheet(const engine::DecodedEntry& e, platform::TextWriter& out) {
 
 int main() {
   if (!platform::ensure_standard_fds()) return 1;
-  return program::run_line_program("statsheet", "statsheet.txt", write_sheet);
+  return program::run_line_program("statsheet", "statsheet.txt", [] { return write_sheet; });
 }
