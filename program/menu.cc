@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "engine/text.h"
+#include "engine/quote.h"
 
 namespace program {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/text.h"
+#include "engine/quote.h"
 
 namespace program {
 

@@ -12,7 +12,7 @@
 
 #include "engine/name.h"
 #include "engine/skills.h"
-#include "engine/text.h"
+#include "engine/quote.h"
 #include "rating/features.h"
 
 // The build defines these three: the build tree, the source tree's tables
