@@ -16,7 +16,7 @@ namespace rating {
 
 // name_list and last_list: every entry of a pair program in input order, with
 // the doubled slot found for it alone.  Rather than whole records (about
-// 2.1 KB each) an element keeps only what the pair phase reads of it: the
+// 1.9 KB each) an element keeps only what the pair phase reads of it: the
 // value list as decoded (list[0..9] in scan order, not sorted), the skill
 // order, the two shadow numbers and the entry's text.  Filled in the reading
 // phase, only read afterwards.  Not thread-safe while it grows; const access

@@ -32,7 +32,7 @@ namespace {
 // The level a slot takes from the minimum of its four values, before the
 // doubling and the bonus (which depend only on the levels, the kept slot and
 // list[60..63]).
-int raw_level(int minimum, int id) { return minimum > 10 && id <= engine::kLastSkillId ? minimum - 10 : 0; }
+int raw_level(int minimum, int id) { return minimum > engine::kLevelFloor && id <= engine::kLastSkillId ? minimum - engine::kLevelFloor : 0; }
 
 }  // namespace
 

@@ -50,7 +50,7 @@ static_assert(kCharmFeature == 19 && kReviveFeature == 24 && kCloneFeature == 31
 
 // What the search keeps of a decoded entry: the fields the feature build
 // reads and where its text is, 160 bytes instead of the whole Name (about
-// 2,100): millions of entries are held at once.  The doubled slot, the
+// 1,900): millions of entries are held at once.  The doubled slot, the
 // features, the value and the gradient of the fighter alone follow from these
 // fields by deterministic functions, so the search derives them when it takes
 // the entry rather than keeping 700 bytes of them per entry.
@@ -92,10 +92,10 @@ struct RaiseInput {
 void store_entry(RaiseInput& in, const engine::Name& name, const char* text);
 
 // The fighter of an entry alone, before any raise: its doubled slot (from a
-// copy whose `last` is 254), its features, and the value and gradient of the
+// copy whose `last` is kFindDoubled), its features, and the value and gradient of the
 // selected table there.
 struct FighterAlone {
-  std::uint8_t last;         // doubled slot, 0..15, or 255
+  std::uint8_t last;         // doubled slot, 0..15, or kNoDoubled
   double xp_x[kFeatures];
   Name_sx value;
 };
