@@ -96,14 +96,7 @@ void TextWriter::write(std::string_view s) {
   // Copy runs between line feeds in one go; the line feeds get their "\r".
   while (!s.empty()) {
     std::size_t lf = s.find('\n');
-    std::string_view run = s.substr(0, lf);
-    while (!run.empty()) {
-      if (len_ == kBufSize) flush();
-      std::size_t n = std::min(run.size(), kBufSize - len_);
-      std::memcpy(buf_ + len_, run.data(), n);
-      len_ += n;
-      run.remove_prefix(n);
-    }
+    append_raw(s.substr(0, lf));
     if (lf == std::string_view::npos) break;
     put('\n');
     s.remove_prefix(lf + 1);
@@ -123,7 +116,9 @@ void TextWriter::put_fixed(double v, int precision) {
   write(std::string_view(tmp, static_cast<std::size_t>(r.ptr - tmp)));
 }
 
-void TextWriter::write_collected(std::string_view bytes) {
+void TextWriter::write_collected(std::string_view bytes) { append_raw(bytes); }
+
+void TextWriter::append_raw(std::string_view bytes) {
   while (!bytes.empty()) {
     if (len_ == kBufSize) flush();
     std::size_t n = std::min(bytes.size(), kBufSize - len_);

@@ -104,6 +104,8 @@ class TextWriter {
     if (len_ == kBufSize) flush();
     buf_[len_++] = c;
   }
+  // Appends bytes as they are, without line-end translation.
+  void append_raw(std::string_view bytes);
 
   static constexpr std::size_t kBufSize = 1 << 16;
   int fd_ = -1;
