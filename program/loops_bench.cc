@@ -16,6 +16,7 @@
 #include "rating/features.h"
 #include "rating/pair_list.h"
 #include "rating/team_mix.h"
+#include "testing/bench_threads.h"
 #include "testing/run_tool.h"
 
 namespace {
@@ -58,11 +59,7 @@ void BM_LineLoop(benchmark::State& state) {
       benchmark::Counter(kEntries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LineLoop)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(program::all_cores())
+    ->Apply(testing_support::thread_counts)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -101,11 +98,7 @@ void BM_PairLoop(benchmark::State& state) {
       benchmark::Counter(kEntries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PairLoop)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(program::all_cores())
+    ->Apply(testing_support::thread_counts)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -19,6 +19,7 @@
 #include "rating/raise_search.h"
 #include "rating/worker_phase.h"
 #include "testing/fixture_models.h"
+#include "testing/bench_threads.h"
 #include "testing/run_tool.h"
 #include "tools/peakgrade/phases.h"
 
@@ -94,11 +95,7 @@ void BM_ReadingPhase(benchmark::State& state) {
   state.counters["held_bytes_per_entry"] = static_cast<double>(bytes) / kEntries;
 }
 BENCHMARK(BM_ReadingPhase)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(program::all_cores())
+    ->Apply(testing_support::thread_counts)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
