@@ -8,9 +8,9 @@
 // buffers, and the chunks are taken back (written out) strictly in the order
 // they were filled, one at a time, by the thread that finds the oldest one
 // done.  The calling thread reads, which is the part no thread can share, and
-// lends a hand with the work only while every chunk of the ring is in flight.  A fixed ring of chunks is reused
-// for the whole run: the number in flight is capped, and memory stays the same
-// however long the input.
+// lends a hand with the work only while every chunk of the ring is in flight.
+// A fixed ring of chunks is reused for the whole run: the number in flight is
+// capped, and memory stays the same however long the input.
 #pragma once
 
 #include <sched.h>
@@ -36,7 +36,7 @@ inline int all_cores() {
 }
 
 // Chunks per worker thread in the ring: enough that a worker finds a filled
-// chunk waiting while the calling thread takes back an older one.
+// chunk waiting while an older one is still being worked or taken back.
 inline constexpr int kChunksPerThread = 16;
 
 // Runs fill, work and take over a ring of chunks until fill reports the

@@ -166,7 +166,8 @@ struct PairProgram {
 // Runs a pair program over "input.txt" on `threads` threads, each with a
 // worker made by make_worker() (a std::unique_ptr<Worker>, see Workers): the
 // reading phase into `list`, then the pair phase, with before_pair(i / 2)
-// for every pair on the calling thread in input order.  An unpaired last
+// for every pair in input order, one call at a time (on whichever thread
+// writes the pair's chunk).  An unpaired last
 // entry is named on standard error.  Returns the exit status: 0 after the
 // whole input, 1 when the input could not be opened or read, held an
 // over-long entry, could not be kept for want of memory (then no result file
